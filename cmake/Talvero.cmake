@@ -29,7 +29,7 @@ talvero_layer(merger    USES template word platform)
 talvero_layer(generator USES scanner merger template word platform)
 talvero_layer(analyser  USES template word platform)
 talvero_layer(server    USES template platform)
-# talvero_ui (the Qt screens) gets its line with the library.
+talvero_layer(ui        USES generator analyser template word platform)
 
 include(GoogleTest)
 

@@ -6,6 +6,7 @@
 #include "platform/message_pump.h"
 #include "platform/trap.h"
 
+#include <memory>
 #include <thread>
 
 using namespace platform;
@@ -104,4 +105,13 @@ TEST(MessagePump, RunsPostedWorkOnThePumpingThread) {
   EXPECT_EQ(pumpMessages(), 1);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
   EXPECT_EQ(pumpMessages(), 0);
+}
+
+TEST(MessagePump, DrainsItsSourcesAfterThePostedMessages) {
+  // A source stays for the life of the process: it owns what it touches.
+  auto order = std::make_shared<std::vector<std::string>>();
+  addPumpSource([order] { order->push_back("source"); });
+  postMessage([order] { order->push_back("message"); });
+  EXPECT_EQ(pumpMessages(), 1);
+  EXPECT_EQ(*order, (std::vector<std::string>{"message", "source"}));
 }

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "command_output.h"
 #include "docx_builder.h"
 #include "word/fields/field_code.h"
 
@@ -386,16 +387,6 @@ TEST(FieldXml, SetResultLeavesADeletedCopyAlone) {
   EXPECT_EQ(body.paragraph(0).select_nodes(".//w:delText").size(), 1u);
 }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // Readers that did not write the field show its result without repair.
 TEST(FieldXml, OtherReadersShowTheWrittenResult) {
   Body body("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>$$x$$</w:t></w:r></w:p>");
@@ -405,14 +396,16 @@ TEST(FieldXml, OtherReadersShowTheWrittenResult) {
   testsupport::TempDir dir;
   testsupport::writeDocx(dir / "field.docx", xml(p));
 
-  std::string python = commandOutput("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
-                                     "print(d.paragraphs[0].text, end='')\" '" + (dir / "field.docx").string() + "'");
+  std::string python = testsupport::commandOutput("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
+                                                  "print(d.paragraphs[0].text, end='')\" '" +
+                                                  (dir / "field.docx").string() + "'")
+                           .value_or("python-docx failed");
   EXPECT_EQ(python, "1" + kNbsp + "234,50");
 
-  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "no LibreOffice here";
-  commandOutput("timeout 120 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                " --headless --convert-to txt:Text --outdir '" + dir.path().string() + "' '" +
-                (dir / "field.docx").string() + "' 2>&1");
+  ASSERT_TRUE(testsupport::commandOutput("timeout 120 soffice -env:UserInstallation=file://" +
+                                         (dir / "profile").string() + " --headless --convert-to txt:Text --outdir '" +
+                                         dir.path().string() + "' '" + (dir / "field.docx").string() + "' 2>&1"))
+      << "LibreOffice (soffice) must be installed";
   std::string converted = testsupport::readFile(dir / "field.txt");
   EXPECT_NE(converted.find("1" + kNbsp + "234,50"), std::string::npos) << converted;
 }
