@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"=DEFINED(1+1)", "1"},
         FormulaCase{"=ROUND(AVERAGE(1;2);0)", "2"},
         FormulaCase{"=-1/3 \\# \"0,00;(0,00)\"", "(0,33)"},
+        // A picture written the English way reads and shows "." as the decimal
+        // sign, and still reads a value given a decimal comma.
+        FormulaCase{"=1234,5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# 0.00", "1234.50"},
+        FormulaCase{"=1234.5 \\# 0", "1235"},
+        FormulaCase{"=1234.5 \\# \"0,00\"", "!Syntax Error, ."},
         // Errors show as the field's result.
         FormulaCase{"=1/0", "!Zero Divide"},
         FormulaCase{"=MOD(1;0)", "!Zero Divide"},

@@ -253,6 +253,33 @@ class SectionWriter {
   bool lastWasDigit_ = false;
 };
 
+// The first section of a picture without its quoted text.
+std::string unquotedFirstSection(std::string_view picture) {
+  const std::string_view section = splitSections(picture).front();
+  std::string plain;
+  char quote = 0;
+  for (char c : section) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
+// The lone "," at `comma` has "#" places just before it and exactly three
+// digit places after it, and nothing follows them.
+bool isThousandsGrouping(const std::string& plain, std::size_t comma) {
+  if (plain.find(',') != comma || comma == 0 || plain[comma - 1] != '#') return false;
+  const std::string after = plain.substr(comma + 1);
+  if (after.size() != 3 || !std::all_of(after.begin(), after.end(), isPlace)) return false;
+  const std::size_t placesBefore = plain.find_last_not_of('#', comma - 1);
+  return placesBefore == std::string::npos || !isPlace(plain[placesBefore]);
+}
+
 bool isZero(const DecimalDigits& digits) {
   return digits.integer.empty() && digits.fraction.find_first_not_of('0') == std::string::npos;
 }
@@ -269,9 +296,27 @@ std::string formatGeneral(double value, const NumberConventions& conventions) {
   return text;
 }
 
-std::string formatNumber(double value, std::string_view picture, const NumberConventions& conventions) {
+DecimalSign decimalSignOf(std::string_view picture) {
+  const std::string plain = unquotedFirstSection(picture);
+  const std::size_t point = plain.find('.');
+  const std::size_t comma = plain.rfind(',');
+  if (point != std::string::npos) return comma == std::string::npos || comma < point ? DecimalSign::Point : DecimalSign::Comma;
+  if (comma == std::string::npos) return DecimalSign::None;
+  return isThousandsGrouping(plain, comma) ? DecimalSign::Point : DecimalSign::Comma;
+}
+
+NumberConventions shownConventions(std::string_view picture, const NumberConventions& user) {
+  if (decimalSignOf(picture) != DecimalSign::Point) return user;
+  NumberConventions english = user;
+  english.decimalSymbol = ".";
+  english.groupSymbol = ",";
+  return english;
+}
+
+std::string formatNumber(double value, std::string_view picture, const NumberConventions& user) {
   if (!std::isfinite(value)) return kNumberTooLarge;
-  if (picture.empty()) return formatGeneral(value, conventions);
+  if (picture.empty()) return formatGeneral(value, user);
+  const NumberConventions conventions = shownConventions(picture, user);
   std::vector<Section> sections;
   for (std::string_view text : splitSections(picture)) sections.push_back(SectionReader(text, conventions).read());
 
