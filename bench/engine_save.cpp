@@ -113,7 +113,7 @@ int main() {
 
   const word::detail::Package package = word::detail::Package::open(in);
   const std::string xml = package.readMainPart();
-  for (int level : {1, 3, 6, 9}) {
+  for (int level : {1, 4, 6, 7, 9}) {
     std::size_t size = 0;
     const double seconds = medianSeconds(runs, [&] {
       word::detail::DeflatedPart part(level);
