@@ -96,7 +96,7 @@ TEST_P(LightRowTest, ReadBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LightRowTest, testing::ValuesIn(kShapes),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
 
 class LightRowEditTest : public wordtest::EngineTest {
  protected:
