@@ -26,8 +26,8 @@ class GridTable : public TableContext {
   GridTable(std::vector<std::vector<std::string>> rows, int row, int cell)
       : rows_(std::move(rows)), row_(row), cell_(cell) {}
   int rowCount() const override { return static_cast<int>(rows_.size()); }
-  int cellCount(int row) const override { return static_cast<int>(rows_.at(row - 1).size()); }
-  std::string cellText(int row, int cell) const override { return rows_.at(row - 1).at(cell - 1); }
+  int cellCount(int row) const override { return static_cast<int>(rows_.at(static_cast<std::size_t>(row - 1)).size()); }
+  std::string cellText(int row, int cell) const override { return rows_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(cell - 1)); }
   int currentRow() const override { return row_; }
   int currentCell() const override { return cell_; }
 
@@ -100,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"=DEFINED(1+1)", "1"},
         FormulaCase{"=ROUND(AVERAGE(1;2);0)", "2"},
         FormulaCase{"=-1/3 \\# \"0,00;(0,00)\"", "(0,33)"},
+        // A picture written the English way reads and shows "." as the decimal
+        // sign, and still reads a value given a decimal comma.
+        FormulaCase{"=1234,5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# 0.00", "1234.50"},
+        FormulaCase{"=1234.5 \\# 0", "1235"},
+        FormulaCase{"=1234.5 \\# \"0,00\"", "!Syntax Error, ."},
         // Errors show as the field's result.
         FormulaCase{"=1/0", "!Zero Divide"},
         FormulaCase{"=MOD(1;0)", "!Zero Divide"},
