@@ -57,8 +57,8 @@ TEST_P(LibreOfficeReading, ThePdfShowsTheAmountsPythonDocxReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LibreOfficeReading, testing::Values("C", "de_DE.UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param) == "C" ? "C" : "DecimalComma";
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                           return std::string(tested.param) == "C" ? "C" : "DecimalComma";
                          });
 
 }  // namespace

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<w:tbl><w:tr><w:tc><w:p>" + run("4") + "</w:p></w:tc></w:tr><w:tr><w:tc><w:p>" +
                        field("=SUM(ABOVE)", "", "<w:i/>") + "</w:p></w:tc></w:tr></w:tbl><w:p/>",
                    "4\r\a\r\a4\r\a\r\a\r"}),
-    [](const testing::TestParamInfo<UnlinkCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<UnlinkCase>& tested) { return tested.param.name; });
 
 TEST_F(UnlinkFormulasTest, FieldsThatAreNotFormulasStay) {
   open("<w:p>" + field("PAGE", "1") + field("=1+1", "0") + "</w:p>");
