@@ -35,6 +35,29 @@ bool isFresh(const CellNode* cell) {
   return true;
 }
 
+// Deeper than this no real document goes; the engine's walks follow the
+// document's nesting on the stack, so a deeper one is not opened.
+constexpr std::size_t kMaxNesting = 256;
+
+bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
+  std::size_t depth = 0;
+  pugi::xml_node node = root;
+  while (node) {
+    if (pugi::xml_node child = node.first_child()) {
+      if (++depth > limit) return true;
+      node = child;
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
 }  // namespace
 
 DocumentState::DocumentState(Application* app, const std::string& path)
@@ -55,6 +78,10 @@ DocumentState::DocumentState(Application* app, const std::string& path)
   }
   body_ = root.child("w:body");
   if (!body_) throw errors::unreadableFile(path, "its main document part has no body");
+  if (nestsDeeperThan(root, kMaxNesting)) {
+    throw errors::unreadableFile(path, "its main document part nests elements more than " +
+                                           std::to_string(kMaxNesting) + " levels deep");
+  }
   for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_declaration && n.attribute("encoding")) n.attribute("encoding") = "UTF-8";
   }
