@@ -61,7 +61,13 @@ bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
 }  // namespace
 
 DocumentState::DocumentState(Application* app, const std::string& path)
-    : app_(app), path_(path), package_(Package::open(path)), buffer_(package_.readMainPart()) {
+    : DocumentState(app, path, Package::open(path)) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, std::string bytes)
+    : DocumentState(app, path, Package::fromBytes(path, std::move(bytes))) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, Package package)
+    : app_(app), path_(path), package_(std::move(package)), buffer_(package_.readMainPart()) {
   const pugi::xml_parse_result parsed = xml_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
   const std::string part = package_.mainPartName();
