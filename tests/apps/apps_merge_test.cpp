@@ -106,17 +106,17 @@ TEST_P(MergeOverItsTemplate, IsRefusedAndTheTemplateStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, MergeOverItsTemplate,
-    ::testing::Values(OutputName{"SamePath", [](const std::string& t, const testsupport::TempDir&) { return t; }},
+    ::testing::Values(OutputName{"SamePath", [](const std::string& templatePath, const testsupport::TempDir&) { return templatePath; }},
                       OutputName{"OtherSpelling",
                                  [](const std::string&, const testsupport::TempDir& d) {
                                    return (d / "." / "template.docx").string();
                                  }},
                       OutputName{"HardLink",
-                                 [](const std::string& t, const testsupport::TempDir& d) {
-                                   std::filesystem::create_hard_link(t, d / "link.docx");
+                                 [](const std::string& templatePath, const testsupport::TempDir& d) {
+                                   std::filesystem::create_hard_link(templatePath, d / "link.docx");
                                    return (d / "link.docx").string();
                                  }}),
-    [](const ::testing::TestParamInfo<OutputName>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutputName>& test) { return std::string(test.param.name); });
 
 TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
   ASSERT_EQ(::mkfifo(outPath.c_str(), 0600), 0);

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               "</w:sdtContent></w:sdt></w:p>"},
         Placement{"SmartTag", "<w:p><w:smartTag w:element=\"x\">" + field("=1+2", "old") + "</w:smartTag></w:p>"},
         Placement{"MathZone", "<w:p><m:oMath>" + field("=1+2", "old") + "</m:oMath></w:p>"}),
-    [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Placement>& test) { return test.param.name; });
 
 class FieldUpdateAfterEditsTest : public wordtest::EngineTest {};
 
