@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Unopenable{"NoRelationships", zipOf("word/document.xml", testsupport::documentXml("<w:p/>")),
                                "no package relationships"},
                     Unopenable{"DeeplyNested", deeplyNested(), "levels deep"}),
-    [](const testing::TestParamInfo<Unopenable>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Unopenable>& named) { return std::string(named.param.name); });
 
 TEST(ServerUpload, ATransferToADownServerEndsWithIcError) {
   int port;

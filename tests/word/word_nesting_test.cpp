@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Nesting{"Tables", "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", 50000, false},
                     Nesting{"Hyperlinks", "<w:hyperlink>", "</w:hyperlink>", 200000, true},
                     Nesting{"JustBeyondTheLimit", "<w:customXml>", "</w:customXml>", 255, false}),
-    [](const testing::TestParamInfo<Nesting>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Nesting>& named) { return std::string(named.param.name); });
 
 TEST_F(NestingTest, WithinTheLimitOpensAndReads) {
   const Nesting tables{"Tables", "<w:tbl><w:tr><w:tc>", "<w:p/></w:tc></w:tr></w:tbl>", 60, false};
