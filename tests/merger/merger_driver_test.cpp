@@ -48,6 +48,8 @@ struct MergeFailureCase {
   std::string message;
 };
 
+void PrintTo(const MergeFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class MergeFailure : public ::testing::TestWithParam<MergeFailureCase> {};
 
 // The merge phase's failures: the document is closed unsaved, the event raised.

@@ -19,6 +19,8 @@ struct GridCase {
   std::string expected;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiValueGrid : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(MultiValueGrid, WritesOneLinePerElement) {

@@ -20,6 +20,8 @@ struct TwipsCase {
   int pixels;
 };
 
+void PrintTo(const TwipsCase& c, std::ostream* os) { *os << c.twips << " twips at " << c.dpi << " dpi"; }
+
 class Twips : public ::testing::TestWithParam<TwipsCase> {};
 
 TEST_P(Twips, BecomePixelsAtTheScreensDpi) {
@@ -53,6 +55,8 @@ struct BoxCase {
   QMessageBox::StandardButtons buttons;
   platform::Answer answer;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class QtBoxes : public ::testing::TestWithParam<BoxCase> {};
 

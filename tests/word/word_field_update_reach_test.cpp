@@ -23,6 +23,8 @@ struct Placement {
   std::string body;
 };
 
+void PrintTo(const Placement& placement, std::ostream* os) { *os << placement.name; }
+
 class FieldUpdateReachTest : public wordtest::EngineTest, public testing::WithParamInterface<Placement> {};
 
 TEST_P(FieldUpdateReachTest, TheResultIsRecalculated) {
