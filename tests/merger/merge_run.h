@@ -55,7 +55,7 @@ inline std::vector<std::vector<std::string>> tableTexts(const std::filesystem::p
   std::vector<std::vector<std::string>> rows;
   pugi::xpath_node_set tables = document.select_nodes("//w:tbl");
   if (index >= static_cast<int>(tables.size())) return rows;
-  for (pugi::xml_node tr : tables[index].node().children("w:tr")) {
+  for (pugi::xml_node tr : tables[static_cast<std::size_t>(index)].node().children("w:tr")) {
     rows.emplace_back();
     for (pugi::xml_node tc : tr.children("w:tc")) {
       std::string text;

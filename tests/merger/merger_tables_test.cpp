@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"Exponent", "1e0", false}, PositionCase{"Empty", "", false},
                       PositionCase{"AboveTheRange", "32768", false}, PositionCase{"BelowTheRange", "-32769", false},
                       PositionCase{"Hexadecimal", "0x10", false}, PositionCase{"DecimalComma", "1,0", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(CellPosition, AWholeNumberWritesTheCellItNames) {
   MergeRun run;
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormattedCase{"EnglishRoundsUp", "#,##0.00", "999.999", "1,000.00"},
                       FormattedCase{"EnglishWholeRoundsUp", "#,##0", "999.5", "1,000"},
                       FormattedCase{"QuotedSwitch", "\\# \"#,##0.00\"", "1234.5", "1,234.50"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(FormattedCell, AnotherReaderShowsBothWaysOfWritingNumbers) {
   MergeRun run;

@@ -54,7 +54,7 @@ TEST_P(RemovalOnInterruptTest, RemovesTheGuardedFileAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RemovalOnInterruptTest,
                          testing::Values(Interruption{"Interrupt", SIGINT}, Interruption{"Terminate", SIGTERM}),
-                         [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Interruption>& test) { return std::string(test.param.name); });
 
 volatile std::sig_atomic_t previousHandlerRan = 0;
 

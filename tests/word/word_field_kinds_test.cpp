@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"IncludePicture", "INCLUDEPICTURE \"logo.png\"", kKept, kKept},
         KindCase{"Unknown", "FROBNICATE 3", kKept, kKept},
         KindCase{"UnknownWord", "Frobnicate", kKept, kKept}),
-    [](const testing::TestParamInfo<KindCase>& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(SeqField, NumbersInDocumentOrderWithRestartRepeatAndHide) {
   const DocumentFacts f = facts("fr_FR");

@@ -41,10 +41,10 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
 
   void insertRowBelow() {
     word::Selection& s = selection();
-    const long r = s.Information(word::wdEndOfRangeRowNumber);
+    const int r = static_cast<int>(s.Information(word::wdEndOfRangeRowNumber));
     if (r < s.Information(word::wdMaximumNumberOfRows)) {
       s.Rows().Add(s.Tables(1).Rows(r + 1));
-      s.Tables(1).Rows(s.Information(word::wdEndOfRangeRowNumber) + 1).Select();
+      s.Tables(1).Rows(static_cast<int>(s.Information(word::wdEndOfRangeRowNumber)) + 1).Select();
     } else {
       s.MoveRight(word::wdCell, s.Rows(1).Cells().Count());
       s.Rows(1).Select();
@@ -58,7 +58,7 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
     const std::vector<std::vector<std::string>> records = {{"1", "Alpha", "2,5"}, {"2", "Beta", "10"}, {"3", "Gamma", "0,25"}};
     for (std::size_t n = 0; n < records.size(); ++n) {
       if (n > 0) insertRowBelow();
-      for (int c = 0; c < 3; ++c) {
+      for (std::size_t c = 0; c < 3; ++c) {
         if (n == 0 && c < 2) {
           EXPECT_EQ(replaceField(c == 0 ? "Line:Id" : "Line:Name", records[n][c]), "");
           continue;
@@ -67,7 +67,7 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
           ASSERT_TRUE(find("($$)Line:Qty#?*($$)", word::wdFindContinue));
         }
         selection().Expand(word::wdTable);
-        word::Cell cell = selection().Tables().Item(1).Cell(static_cast<int>(2 + n), c + 1);
+        word::Cell cell = selection().Tables().Item(1).Cell(static_cast<int>(2 + n), static_cast<int>(c) + 1);
         cell.Select();
         if (c < 2) {
           selection().Text(records[n][c]);

@@ -12,7 +12,6 @@
 namespace word::detail {
 namespace {
 
-bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
 
 // The element's name without its prefix: "dc:title" -> "title".
 const char* localName(pugi::xml_node node) {
@@ -163,26 +162,6 @@ void collectFieldChars(pugi::xml_node parent, std::vector<pugi::xml_node>& out) 
   }
 }
 
-// Whether the field also ends in the paragraph holding its result: only
-// then can its result be rewritten without touching other paragraphs.
-bool endsWithin(const fields::FieldNode& node) {
-  const pugi::xml_node begin = node.field.begin;
-  if (named(begin, "w:fldSimple")) return true;
-  std::vector<pugi::xml_node> marks;
-  collectFieldChars(node.field.paragraph, marks);
-  int depth = -1;
-  for (pugi::xml_node mark : marks) {
-    const std::string type = mark.attribute("w:fldCharType").value();
-    if (depth < 0) {
-      if (mark.parent() == begin && type == "begin") depth = 0;
-      if (depth < 0) continue;
-    }
-    if (type == "begin") ++depth;
-    if (type == "end" && --depth == 0) return true;
-  }
-  return false;
-}
-
 bool isStoryPart(const std::string& name, const std::string& folder) {
   if (name.compare(0, folder.size(), folder) != 0) return false;
   const std::string file = name.substr(folder.size());
@@ -214,7 +193,7 @@ void updateMainText(DocumentState& state, fields::FieldComputer& computer) {
     if (Paragraph* p = indexedHolder(field.paragraph)) state.reindex(p);
   });
   for (const fields::FieldNode& node : fields::findFieldTree(state.body())) {
-    if (indexedHolder(node.field.paragraph) && endsWithin(node)) story.update(node);
+    if (indexedHolder(node.field.paragraph) && endsWithin(node.field.begin, node.field.paragraph)) story.update(node);
   }
 }
 
@@ -229,7 +208,7 @@ void updateOtherStory(DocumentState& state, const std::string& name, fields::Fie
       [&](const fields::FieldRef&) { changed = true; });
   for (const fields::FieldNode& node : fields::findFieldTree(document.document_element())) {
     if (isInTable(node.field.paragraph) && fields::isCalculated(fields::codeOf(node.field.begin))) continue;
-    if (endsWithin(node)) story.update(node);
+    if (endsWithin(node.field.begin, node.field.paragraph)) story.update(node);
   }
   if (!changed) return;
   std::ostringstream out;
@@ -238,6 +217,23 @@ void updateOtherStory(DocumentState& state, const std::string& name, fields::Fie
 }
 
 }  // namespace
+
+bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
+  if (named(begin, "w:fldSimple")) return true;
+  std::vector<pugi::xml_node> marks;
+  collectFieldChars(paragraph, marks);
+  int depth = -1;
+  for (pugi::xml_node mark : marks) {
+    const std::string type = mark.attribute("w:fldCharType").value();
+    if (depth < 0) {
+      if (mark.parent() == begin && type == "begin") depth = 0;
+      if (depth < 0) continue;
+    }
+    if (type == "begin") ++depth;
+    if (type == "end" && --depth == 0) return true;
+  }
+  return false;
+}
 
 fields::DocumentFacts documentFacts(const DocumentState& state) {
   fields::DocumentFacts facts;

@@ -12,6 +12,11 @@ namespace word::detail {
 // bookmarks (read when a field asks).
 fields::DocumentFacts documentFacts(const DocumentState& state);
 
+// Whether the field begun in `begin` (a w:r, or a w:fldSimple) also ends in
+// `paragraph`, the one holding its result: only then can its result be
+// rewritten without touching other paragraphs.
+bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph);
+
 // Updates every field of the document that the engine computes; the others
 // keep their results. Never throws for a field.
 void updateAllFields(DocumentState& state);

@@ -207,7 +207,7 @@ std::vector<std::string> Package::partNames() const {
 
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read");
   }
   const bool bomb = stat.size > kMaxPartSize ||
@@ -215,7 +215,7 @@ std::string Package::readPart(long long index, const char* name) const {
                      stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
   if (bomb) throw errors::unreadableFile(path_, std::string("the part ") + name + " inflates beyond the allowed size");
 
-  zip_file_t* file = zip_fopen_index(archive_, index, 0);
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read (" +
                                             zip_strerror(archive_) + ")");
@@ -224,7 +224,7 @@ std::string Package::readPart(long long index, const char* name) const {
   std::string data(stat.size + 1, '\0');
   zip_uint64_t total = 0;
   zip_int64_t got = 0;
-  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += got;
+  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += static_cast<zip_uint64_t>(got);
   const std::string failure = got < 0 ? zip_file_strerror(file) : "";
   zip_fclose(file);
   if (got < 0 || total != stat.size) {
@@ -255,9 +255,9 @@ std::string Package::write(const DeflatedPart* mainPart, const std::map<std::str
     return errors::commandFailed("the package cannot be assembled: " + cause);
   };
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* name = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
-    const bool replaced = mainPart && i == mainIndex_;
+    const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
     const auto other = otherParts.find(name ? name : "");
     zip_source_t* source = nullptr;
     if (replaced) {
@@ -274,7 +274,7 @@ std::string Package::write(const DeflatedPart* mainPart, const std::map<std::str
     }
     zip_stat_t stat;
     if (zip_stat_index(archive_, i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
-      zip_file_set_mtime(out, added, stat.mtime, 0);
+      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
   }
   if (zip_close(out) != 0) throw fail(zip_strerror(out));

@@ -146,7 +146,7 @@ bool splitCellName(const std::string& name, int& cell, int& row) {
   std::size_t letters = 0;
   while (letters < name.size() && isLetter(name[letters])) ++letters;
   if (letters == 0 || letters > 2 || letters == name.size()) return false;
-  if (!std::all_of(name.begin() + letters, name.end(), isDigit) || name.size() - letters > 5) return false;
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), isDigit) || name.size() - letters > 5) return false;
   if (!columnName(name.substr(0, letters), cell)) return false;
   row = std::stoi(name.substr(letters));
   if (row == 0) throw SyntaxFailure{"!Table Index Cannot be Zero"};

@@ -137,7 +137,7 @@ class SectionWriter {
       : section_(section), digits_(digits), sign_(sign), pendingMinus_(leadingMinus), conventions_(conventions) {
     integer_ = digits.integer;
     if (section.integerKept >= 0 && static_cast<int>(integer_.size()) > section.integerKept) {
-      integer_.erase(0, integer_.size() - section.integerKept);
+      integer_.erase(0, integer_.size() - static_cast<std::size_t>(section.integerKept));
       integer_.erase(0, std::min(integer_.find_first_not_of('0'), integer_.size()));
     }
   }
@@ -178,7 +178,7 @@ class SectionWriter {
 
   // The integer digit `fromRight` places left of the units, or 0 for none.
   char integerDigit(int fromRight) const {
-    return fromRight < digitCount() ? integer_[digitCount() - 1 - fromRight] : 0;
+    return fromRight < digitCount() ? integer_[static_cast<std::size_t>(digitCount() - 1 - fromRight)] : 0;
   }
 
   void writeIntegerPlace(char place, int index) {
@@ -214,11 +214,12 @@ class SectionWriter {
   void writeFractionPlace(char place, int index) {
     if (index >= section_.precision) return;
     const std::string& fraction = digits_.fraction;
-    bool onlyZerosFollow = fraction.find_first_not_of('0', index) == std::string::npos;
+    const auto at = static_cast<std::size_t>(index);
+    bool onlyZerosFollow = fraction.find_first_not_of('0', at) == std::string::npos;
     if (place == '#' && onlyZerosFollow) {
       blank();
     } else {
-      digit(std::string(1, fraction[index]));
+      digit(std::string(1, fraction[at]));
     }
   }
 
