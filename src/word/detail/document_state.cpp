@@ -512,12 +512,18 @@ void DocumentState::materialiseBetween(Paragraph* first, Paragraph* last) {
 
 // --- saving
 
+std::optional<std::string> DocumentState::readPart(const std::string& name) const {
+  auto replaced = otherParts_.find(name);
+  if (replaced != otherParts_.end()) return replaced->second;
+  return package_.readPart(name);
+}
+
 std::string DocumentState::packageBytes() const {
-  if (!changed_) return package_.write(nullptr);
+  if (!changed_) return package_.write(nullptr, otherParts_);
   DeflatedPart mainPart(kDeflateLevel);
   writeMainPart(mainPart);
   mainPart.finish();
-  return package_.write(&mainPart);
+  return package_.write(&mainPart, otherParts_);
 }
 
 void DocumentState::writeMainPart(pugi::xml_writer& out) const {
