@@ -69,7 +69,7 @@ std::optional<std::string> TemplateStore::templateBytes(const std::string& id) {
 std::string TemplateStore::upload(const std::string& code, const std::string& bytes) {
   if (!tableOfCode(code)) throw Refusal(404, "Unknown table code '" + code + "'");
   std::string why;
-  if (!isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
+  if (!isLegacyWordFile(bytes) && !isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
   return add(code, "", bytes);
 }
 
@@ -88,6 +88,11 @@ std::string TemplateStore::add(const std::string& code, const std::string& name,
   }
   write.commit();
   return id;
+}
+
+bool isLegacyWordFile(const std::string& bytes) {
+  static const std::string compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return bytes.starts_with(compoundFile) || bytes.starts_with("{\\rtf");
 }
 
 bool isWordPackage(const std::string& bytes, std::string& why) {

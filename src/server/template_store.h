@@ -30,8 +30,9 @@ class TemplateStore {
 
   std::optional<std::string> templateBytes(const std::string& id);
   // Stores `bytes` as a template of the table coded `code` and returns its
-  // new id. Refuses (Refusal) an unknown code and bytes that are not a Word
-  // package (a zip holding word/document.xml).
+  // new id. Refuses (Refusal) an unknown code and bytes that are neither a
+  // Word package (a zip holding word/document.xml) nor a legacy Word file,
+  // which the generator converts when it opens it.
   std::string upload(const std::string& code, const std::string& bytes);
   // Stores without checks, under a name; for the demo database.
   std::string add(const std::string& code, const std::string& name, const std::string& bytes);
@@ -42,6 +43,10 @@ class TemplateStore {
 
 // True for the server's own table names, which are no business tables.
 bool isServerTable(const std::string& table);
+
+// Whether `bytes` begin as a legacy binary Word file (an OLE compound file)
+// or as RTF: the formats templates were kept in before packages.
+bool isLegacyWordFile(const std::string& bytes);
 
 // Whether `bytes` are a zip package holding word/document.xml; `why` gets
 // the reason when not.

@@ -37,8 +37,10 @@ bool isFresh(const CellNode* cell) {
 
 }  // namespace
 
-DocumentState::DocumentState(Application* app, const std::string& path)
-    : app_(app), path_(path), package_(Package::open(path)), buffer_(package_.readMainPart()) {
+DocumentState::DocumentState(Application* app, const std::string& path) : DocumentState(app, path, path) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, const std::string& packagePath)
+    : app_(app), path_(path), package_(Package::open(packagePath)), buffer_(package_.readMainPart()) {
   const pugi::xml_parse_result parsed = xml_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
   const std::string part = package_.mainPartName();

@@ -21,6 +21,9 @@ class DocumentState {
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
   DocumentState(Application* app, const std::string& path);
+  // The same, reading the package at `packagePath` for the document `path`
+  // (a legacy file's converted copy).
+  DocumentState(Application* app, const std::string& path, const std::string& packagePath);
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
