@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "word/number_conventions.h"
+#include "word/user_settings.h"
 
 namespace word {
 
@@ -69,6 +70,9 @@ class Application {
   Converter& converter() const;
   void setNumberConventions(const NumberConventions& conventions) { conventions_ = conventions; }
   const NumberConventions& numberConventions() const { return conventions_; }
+  // Read by Fields.Update; UserSettings::fromSystem() until set.
+  void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
+  const UserSettings& userSettings() const { return userSettings_; }
 
  private:
   friend class Document;
@@ -81,6 +85,7 @@ class Application {
   std::shared_ptr<PrintBackend> printBackend_;
   std::shared_ptr<Converter> converter_;
   NumberConventions conventions_;
+  UserSettings userSettings_ = UserSettings::fromSystem();
 };
 
 }  // namespace word

@@ -35,12 +35,39 @@ bool isFresh(const CellNode* cell) {
   return true;
 }
 
+// Deeper than this no real document goes; the engine's walks follow the
+// document's nesting on the stack, so a deeper one is not opened.
+constexpr std::size_t kMaxNesting = 256;
+
+bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
+  std::size_t depth = 0;
+  pugi::xml_node node = root;
+  while (node) {
+    if (pugi::xml_node child = node.first_child()) {
+      if (++depth > limit) return true;
+      node = child;
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
 }  // namespace
 
-DocumentState::DocumentState(Application* app, const std::string& path) : DocumentState(app, path, path) {}
+DocumentState::DocumentState(Application* app, const std::string& path)
+    : DocumentState(app, path, Package::open(path)) {}
 
-DocumentState::DocumentState(Application* app, const std::string& path, const std::string& packagePath)
-    : app_(app), path_(path), package_(Package::open(packagePath)), buffer_(package_.readMainPart()) {
+DocumentState::DocumentState(Application* app, const std::string& path, std::string bytes)
+    : DocumentState(app, path, Package::fromBytes(path, std::move(bytes))) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, Package package)
+    : app_(app), path_(path), package_(std::move(package)), buffer_(package_.readMainPart()) {
   const pugi::xml_parse_result parsed = xml_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
   const std::string part = package_.mainPartName();
@@ -57,6 +84,10 @@ DocumentState::DocumentState(Application* app, const std::string& path, const st
   }
   body_ = root.child("w:body");
   if (!body_) throw errors::unreadableFile(path, "its main document part has no body");
+  if (nestsDeeperThan(root, kMaxNesting)) {
+    throw errors::unreadableFile(path, "its main document part nests elements more than " +
+                                           std::to_string(kMaxNesting) + " levels deep");
+  }
   for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_declaration && n.attribute("encoding")) n.attribute("encoding") = "UTF-8";
   }
@@ -373,12 +404,18 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
 
 // --- saving
 
+std::optional<std::string> DocumentState::readPart(const std::string& name) const {
+  auto replaced = otherParts_.find(name);
+  if (replaced != otherParts_.end()) return replaced->second;
+  return package_.readPart(name);
+}
+
 std::string DocumentState::packageBytes() const {
-  if (!changed_) return package_.write(nullptr);
+  if (!changed_) return package_.write(nullptr, otherParts_);
   DeflatedPart mainPart(kDeflateLevel);
   xml_.save(mainPart, "", pugi::format_raw, pugi::encoding_utf8);
   mainPart.finish();
-  return package_.write(&mainPart);
+  return package_.write(&mainPart, otherParts_);
 }
 
 void DocumentState::saveAs(const std::string& path) const { writeFileAtomically(path, packageBytes()); }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +23,8 @@ class DocumentState {
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
   DocumentState(Application* app, const std::string& path);
-  // The same, reading the package at `packagePath` for the document `path`
-  // (a legacy file's converted copy).
-  DocumentState(Application* app, const std::string& path, const std::string& packagePath);
+  // The same for a package's bytes; `path` names it in failures.
+  DocumentState(Application* app, const std::string& path, std::string bytes);
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
@@ -75,6 +76,13 @@ class DocumentState {
   // offsets stay within their paragraphs.
   void keepSelectionInText(Paragraph* fallback = nullptr);
 
+  // --- the package's other parts: headers, footers, notes, properties
+  // A part's XML as it stands (replaced or as read); none when there is none.
+  std::optional<std::string> readPart(const std::string& name) const;
+  std::vector<std::string> partNames() const { return package_.partNames(); }
+  const std::string& mainPartName() const { return package_.mainPartName(); }
+  void replacePart(const std::string& name, std::string xml) { otherParts_[name] = std::move(xml); }
+
   // --- saving
   // The package as it stands: the main part serialised when changed.
   std::string packageBytes() const;
@@ -88,6 +96,7 @@ class DocumentState {
   static constexpr int kDeflateLevel = 7;
 
  private:
+  DocumentState(Application* app, const std::string& path, Package package);
   Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);
   void unlink(Paragraph* p);
   // Unlinks the entries strictly between `after` and `before`; the tables
@@ -108,6 +117,7 @@ class DocumentState {
   pugi::xml_node body_;
   bool closed_ = false;
   bool changed_ = false;
+  std::map<std::string, std::string> otherParts_;  // replaced, by name
 
   std::deque<Paragraph> paragraphs_;
   std::deque<TableNode> tables_;

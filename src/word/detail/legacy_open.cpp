@@ -66,7 +66,7 @@ std::shared_ptr<DocumentState> openConverted(Application* app, const std::string
     throw platform::Failure(failure.number(), "The legacy file " + path +
                                                   " could not be converted to open it: " + failure.description());
   }
-  return std::make_shared<DocumentState>(app, path, converted);
+  return std::make_shared<DocumentState>(app, path, platform::readFileBytes(converted));
 }
 
 }  // namespace
