@@ -13,7 +13,7 @@
 namespace word {
 
 std::shared_ptr<Document> Documents::Open(const std::string& path) {
-  auto state = detail::openAnyFormat(&app_, path, app_.converter());
+  auto state = detail::openAnyFormat(&app_, path);
   std::shared_ptr<Document> document(new Document(app_, std::move(state)));
   open_.push_back(document);
   app_.activate(document.get());

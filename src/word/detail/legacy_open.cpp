@@ -10,6 +10,7 @@
 
 #include "platform/failure.h"
 #include "platform/temp_files.h"
+#include "word/application.h"
 #include "word/converter.h"
 #include "word/detail/compound_file.h"
 #include "word/detail/document_state.h"
@@ -57,11 +58,11 @@ class PrivateFolder {
   std::string path_;
 };
 
-std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path, Converter& converter) {
+std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
   PrivateFolder folder;
   const std::string converted = folder.path() + "/converted.docx";
   try {
-    converter.convert({path, converted, "docx"});
+    app->converter().convert({path, converted, "docx"});
   } catch (const platform::Failure& failure) {
     throw platform::Failure(failure.number(), "The legacy file " + path +
                                                   " could not be converted to open it: " + failure.description());
@@ -71,17 +72,17 @@ std::shared_ptr<DocumentState> openConverted(Application* app, const std::string
 
 }  // namespace
 
-std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path, Converter& converter) {
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
   switch (fileKindOf(headOf(path))) {
     case FileKind::empty:
       throw errors::unreadableFile(path, "it is empty");
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
-      return openConverted(app, path, converter);
+      return openConverted(app, path);
     }
     case FileKind::rtf:
-      return openConverted(app, path, converter);
+      return openConverted(app, path);
     default:
       return std::make_shared<DocumentState>(app, path);
   }

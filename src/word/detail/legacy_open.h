@@ -9,7 +9,6 @@
 
 namespace word {
 class Application;
-class Converter;
 }  // namespace word
 
 namespace word::detail {
@@ -17,11 +16,12 @@ namespace word::detail {
 class DocumentState;
 
 // The state of the document at `path`, whatever its format: a .docx package
-// read as it is, a legacy file converted by `converter` first. The state
+// read as it is, a legacy file converted by the application's converter
+// first (asked for only then: the shared one starts at its first use). The state
 // keeps `path` as its name. Fails with errors::unreadableFile for an empty
 // file and for a legacy file that is damaged, holds no Word document or is
 // protected by a password; with the converter's number and its cause when
 // the conversion fails.
-std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path, Converter& converter);
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path);
 
 }  // namespace word::detail
