@@ -160,6 +160,18 @@ Package::Package(std::string path, std::string bytes)
 
 void ArchiveDiscard::operator()(zip_t* archive) const { zip_discard(archive); }
 
+Package& Package::operator=(Package&& other) noexcept {
+  if (this != &other) {
+    archive_.reset();  // before the bytes it reads
+    path_ = std::move(other.path_);
+    bytes_ = std::move(other.bytes_);
+    archive_ = std::move(other.archive_);
+    mainPartName_ = std::move(other.mainPartName_);
+    mainIndex_ = other.mainIndex_;
+  }
+  return *this;
+}
+
 Package Package::open(const std::string& path) { return fromBytes(path, readWholeFile(path)); }
 
 Package Package::fromBytes(const std::string& path, std::string content) {
@@ -191,6 +203,23 @@ Package Package::fromBytes(const std::string& path, std::string content) {
 }
 
 std::string Package::readMainPart() const { return readPart(mainIndex_, mainPartName_.c_str()); }
+
+std::optional<std::string> Package::readPart(const std::string& name) const {
+  const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
+  if (index < 0) return std::nullopt;
+  return readPart(index, name.c_str());
+}
+
+std::vector<std::string> Package::partNames() const {
+  std::vector<std::string> names;
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) {
+      names.emplace_back(name);
+    }
+  }
+  return names;
+}
 
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
@@ -224,7 +253,7 @@ std::string Package::readPart(long long index, const char* name) const {
   return data;
 }
 
-std::string Package::write(const DeflatedPart* mainPart) const {
+std::string Package::write(const DeflatedPart* mainPart, const std::map<std::string, std::string>& otherParts) const {
   auto failed = [](const std::string& cause) {
     return errors::commandFailed("the package cannot be assembled" + (cause.empty() ? "" : ": " + cause));
   };
@@ -239,8 +268,15 @@ std::string Package::write(const DeflatedPart* mainPart) const {
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* name = zip_get_name(archive_.get(), i, ZIP_FL_ENC_RAW);
     const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
-    Source source = replaced ? deflatedSource(out.get(), *mainPart)
-                             : Source(zip_source_zip(out.get(), archive_.get(), i, ZIP_FL_COMPRESSED, 0, -1));
+    const auto other = otherParts.find(name ? name : "");
+    Source source;
+    if (replaced) {
+      source = deflatedSource(out.get(), *mainPart);
+    } else if (other != otherParts.end()) {
+      source.reset(zip_source_buffer(out.get(), other->second.data(), other->second.size(), 0));
+    } else {
+      source.reset(zip_source_zip(out.get(), archive_.get(), i, ZIP_FL_COMPRESSED, 0, -1));
+    }
     const zip_int64_t added = source ? zip_file_add(out.get(), name, source.get(), ZIP_FL_ENC_GUESS) : -1;
     if (added < 0) throw failed(zip_strerror(out.get()));
     source.release();  // the archive's now
