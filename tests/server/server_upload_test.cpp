@@ -10,13 +10,13 @@
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "server/embedded_files.h"
-#include "server_fixture.h"
+#include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
 
 namespace {
 
-using servertest::DemoServer;
+using testsupport::DemoServer;
 using templating::InternetTransfer;
 using testing::HasSubstr;
 
