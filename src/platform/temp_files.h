@@ -18,4 +18,8 @@ std::string temporaryDirectory();
 // access failure 70.
 void writePrivateFile(const std::string& path, const std::string& bytes);
 
+// The bytes of the regular file at `path`: failure 53 when there is none,
+// 70 when access is refused, 75 for anything else that cannot be read.
+std::string readFileBytes(const std::string& path);
+
 }  // namespace platform

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"FourMarksHoldNoKeyword", paragraphs({"$$$$", "$$a$$b$$"}), field("a")},
         ScanCase{"AMatchRunsToTheNearestFollowingMarks", paragraphs({"$$$$ and $$a$$"}), field(" and ")},
         ScanCase{"MarkupCharactersAreEscaped", paragraphs({"$$A&B<\"c\">$$"}), field("A&amp;B&lt;&quot;c&quot;>")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserScanEmpty, TemplateWithoutKeywordsGivesAnEmptyRoot) {
   testsupport::TempDir dir;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, AnalyserScanFailure,
                          testing::Values(FailingScan{"TableBodyWithoutQuote", "$$tableRow$$"},
                                          FailingScan{"MultivalAlone", "$$multival$$"},
                                          FailingScan{"MultivalWithNothingAfterTheNinthCharacter", "$$multival($$"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserScanOpen, AFileThatIsNotAWordDocumentIsTheClicksFailure) {
   testsupport::TempDir dir;

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"TrailingHashAddsAnEmptyItemWithAnEmptyCode", "ORDOrders#", {{"Orders", "ORD"}, {"", ""}}},
                     ListCase{"ShortEntryIsAllCode", "ORDOrders#AB", {{"Orders", "ORD"}, {"", "AB"}}},
                     ListCase{"CodesCountCharactersNotBytes", "ÉtéSaison#CLIClients", {{"Saison", "Été"}, {"Clients", "CLI"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserDisplay, SecondDisplayReportsTheFirstKnownNameAndKeepsTheCombo) {
   testsupport::DemoServer server;

@@ -140,10 +140,11 @@ TEST(AnalyserUpload, VerifiedTemplateIsStoredOnTheReferenceServer) {
   EXPECT_EQ(page.control.Inet1().ResponseCode(), 200);
   EXPECT_EQ(server.scalar("SELECT code FROM templates ORDER BY id DESC LIMIT 1"), "CLI");
   std::string hex;
-  for (unsigned char c : testsupport::readFile(path)) {
+  for (char c : testsupport::readFile(path)) {
     static const char digits[] = "0123456789ABCDEF";
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
+    const auto byte = static_cast<unsigned char>(c);
+    hex += digits[byte >> 4];
+    hex += digits[byte & 15];
   }
   EXPECT_EQ(server.scalar("SELECT hex(bytes) FROM templates ORDER BY id DESC LIMIT 1"), hex);
 }

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ReplyThatIsNotXml", "Internal error", {"error in parser : 91 : "}, {"$OK"}, "", true},
         ReplyCase{"FieldWithoutChildIsAMissingObject", "<r><field value=\"A:b\"/></r>", {"error in parser : 91 : "},
                   {"$OK"}, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserReplyState, ListsAndVerdictsAreReplacedOnlyWhenAReplyIsRead) {
   RawPeer peer(std::vector<testsupport::PeerAnswer>{
