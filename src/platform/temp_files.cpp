@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -80,6 +82,32 @@ std::string temporaryDirectory() {
   if (const char* temp = nonEmptyVariable("TEMP")) return temp;
   if (const char* tmpdir = nonEmptyVariable("TMPDIR")) return tmpdir;
   return "/tmp";
+}
+
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  std::string pattern = temporaryDirectory() + "/" + prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw Failure(75, "Path/File access error (no private folder " + pattern + ": " + std::strerror(errno) + ")");
+  }
+  path_ = std::move(pattern);
+}
+
+PrivateFolder::~PrivateFolder() { remove(); }
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+void PrivateFolder::remove() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 void writePrivateFile(const std::string& path, const std::string& bytes) {
