@@ -9,9 +9,9 @@
 #include "host_page.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
+#include "print_options.h"
 #include "report_counting_box.h"
 #include "word/application.h"
-#include "word/print_command.h"
 
 namespace app {
 
@@ -19,9 +19,9 @@ namespace {
 
 const char* const usageLine =
     "generate --type T --template MID --oid ID [--oid ID ...] [--host URL] "
-    "[--batch [--save-dir DIR] [--print]] [--properties FILE]";
+    "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--properties FILE]";
 
-const char* const helpText =
+const std::string helpText = std::string(
     "\n"
     "Generates the documents of one or more objects from a template of the value\n"
     "server, as the hosting page of the generator does: downloads template MID,\n"
@@ -35,7 +35,9 @@ const char* const helpText =
     "                    http://localhost:8080/Corvane-dev)\n"
     "  --batch           one cycle for every object, options answered from:\n"
     "    --save-dir DIR  keep the documents in DIR (else in the temporary folder)\n"
-    "    --print         print every document\n"
+    "    --print         print every document (as PDF, through CUPS); each is\n"
+    "                    printed before the next one is made\n") +
+    PrintOptions::help +
     "  --properties FILE read the control's properties from FILE, write them back\n"
     "\n"
     "Prints the path of every document that remains, one a line; messages go to\n"
@@ -50,6 +52,7 @@ struct GenerateOptions {
   bool batch = false;
   std::optional<std::string> saveDir;
   bool print = false;
+  PrintOptions printing;
   std::optional<std::string> properties;
 };
 
@@ -67,7 +70,10 @@ std::optional<std::string> parse(const std::vector<std::string>& args, GenerateO
       return args[++i];
     };
     std::optional<std::string> given;
-    if (flag == "--batch") options.batch = true;
+    std::optional<std::string> problem;
+    if (options.printing.take(args, i, problem)) {
+      if (problem) return problem;
+    } else if (flag == "--batch") options.batch = true;
     else if (flag == "--print") options.print = true;
     else if (flag == "--type" || flag == "--template" || flag == "--oid" || flag == "--host" ||
              flag == "--save-dir" || flag == "--properties") {
@@ -87,14 +93,10 @@ std::optional<std::string> parse(const std::vector<std::string>& args, GenerateO
     return "--type, --template and at least one --oid are needed";
   }
   if ((options.saveDir || options.print) && !options.batch) return "--save-dir and --print need --batch";
+  if (options.printing.chosen() && !options.print) return "--printer and --print-command need --print";
   return std::nullopt;
 }
 
-std::shared_ptr<word::Application> wordWithPrinter() {
-  auto word = generator::createWord();
-  word->setPrintBackend(std::make_shared<word::PrintCommand>());
-  return word;
-}
 
 // The container's part: a property bag that cannot be read or written is
 // reported here, not by the control.
@@ -112,7 +114,11 @@ bool withBag(const std::string& path, Use use) {
 
 int run(const GenerateOptions& options) {
   ReportCountingBox box;
-  HostPage page(box, wordWithPrinter);
+  HostPage page(box, [&options] {
+    auto word = generator::createWord();
+    word->setPrintBackend(options.printing.backend());
+    return word;
+  });
   generator::ValueReaderActiveX& control = page.control();
   if (!options.properties) control.InitProperties();
   else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
@@ -139,7 +145,7 @@ int run(const GenerateOptions& options) {
 
 int generateCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("usage: talvero %s\n%s", usageLine, helpText);
+    std::printf("usage: talvero %s\n%s", usageLine, helpText.c_str());
     return 0;
   }
   GenerateOptions options;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -86,6 +88,33 @@ void writePrivateFile(const std::string& path, const std::string& bytes) {
   Descriptor file(openForPrivateWrite(path));
   requirePrivateRegularFile(file.get(), path);
   writeAll(file.get(), bytes, path);
+}
+
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  std::string pattern = temporaryDirectory() + "/" + prefix + "XXXXXX";
+  if (!::mkdtemp(pattern.data())) {
+    throw Failure(75, "Path/File access error (no private folder in " + temporaryDirectory() + ": " +
+                          std::strerror(errno) + ")");
+  }
+  path_ = std::move(pattern);
+}
+
+PrivateFolder::~PrivateFolder() { remove(); }
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+void PrivateFolder::remove() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace platform

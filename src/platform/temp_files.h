@@ -18,4 +18,25 @@ std::string temporaryDirectory();
 // access failure 70.
 void writePrivateFile(const std::string& path, const std::string& bytes);
 
+// A folder of its own (mode 0700) in the temporary directory, named `prefix`
+// and a random suffix; removed with everything in it when the object goes.
+// Failure 75 when it cannot be made.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::string& prefix);
+  ~PrivateFolder();
+  PrivateFolder(PrivateFolder&& other) noexcept;
+  PrivateFolder& operator=(PrivateFolder&& other) noexcept;
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // `name` inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  void remove();
+  std::string path_;
+};
+
 }  // namespace platform

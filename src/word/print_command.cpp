@@ -8,15 +8,28 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/failure.h"
+#include "platform/temp_files.h"
+#include "word/detail/program_output.h"
 
 extern char** environ;
 
 namespace word {
 
 namespace {
+
+// Inside the job's folder, beside the document.
+const char* const kOutputFile = "output.txt";
+
+std::string readOutput(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
 
 platform::Failure commandFailed(const std::string& detail) {
   return platform::Failure(4198, "Command failed (" + detail + ")");
@@ -42,40 +55,7 @@ std::string fillPlaceholders(const std::string& argument, const std::string& dir
   return filled;
 }
 
-std::string makePrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvero-print-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw commandFailed(std::string("no temporary folder: ") + std::strerror(errno));
-  return pattern;
-}
-
-void writePrivateFile(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw commandFailed("cannot write " + path + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      throw commandFailed("cannot write " + path + ": " + std::strerror(errno));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  close(fd);
-}
-
-void removeFolder(const std::string& dir) {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
 }  // namespace
-
-std::vector<PrintCommand::Command> PrintCommand::defaultCommands() {
-  return {{"soffice", "--headless", "-env:UserInstallation=file://{dir}/profile", "--convert-to", "pdf", "--outdir",
-           "{dir}", "{file}"},
-          {"lp", "-t", "{title}", "--", "{pdf}"}};
-}
 
 PrintCommand::Command PrintCommand::splitArguments(const std::string& line) {
   Command command;
@@ -91,35 +71,33 @@ PrintCommand::~PrintCommand() {
     int status = 0;
     while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    removeFolder(job.dir);
   }
 }
 
 void PrintCommand::submit(const std::string& package, const std::string& name) {
   if (commands_.empty() || commands_.front().empty()) throw commandFailed("no print command");
-  Job job{makePrivateFolder(), name};
-  try {
-    writePrivateFile(job.dir + "/document.docx", package);
-    start(job);
-  } catch (...) {
-    removeFolder(job.dir);
-    throw;
-  }
+  Job job{platform::PrivateFolder("talvero-print-"), name};
+  platform::writePrivateFile(job.folder / "document.docx", package);
+  start(job);
   jobs_.push_back(std::move(job));
 }
 
 void PrintCommand::start(Job& job) {
   const Command& command = commands_[job.next++];
   std::vector<std::string> arguments;
-  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir, job.title));
+  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.folder.path(), job.title));
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // What the commands print is theirs, not the caller's output.
+  // What the commands print is theirs, not the caller's output: it is kept
+  // for the failure's description.
+  const std::string output = job.folder / kOutputFile;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const int error = posix_spawnp(&job.pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error == ENOENT) throw platform::errors::fileNotFound(arguments.front());
@@ -129,8 +107,11 @@ void PrintCommand::start(Job& job) {
 bool PrintCommand::advance(Job& job, int status) {
   const std::string program = commands_[job.next - 1].front();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw commandFailed(program + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
-                                                     : std::string(" was stopped by a signal")));
+    const std::string said = detail::shortenedOutput(readOutput(job.folder / kOutputFile));
+    throw commandFailed(program +
+                        (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
+                                           : std::string(" was stopped by a signal")) +
+                        (said.empty() ? "" : ": " + said));
   }
   if (job.next == commands_.size()) return true;
   start(job);
@@ -149,12 +130,10 @@ int PrintCommand::pendingJobs() {
     try {
       finished = ended < 0 || advance(jobs_[i], status);
     } catch (...) {
-      removeFolder(jobs_[i].dir);
       jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
       throw;
     }
     if (finished) {
-      removeFolder(jobs_[i].dir);
       jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
