@@ -39,6 +39,8 @@ std::vector<std::string> HostPage::remainingDocuments() const {
 }
 
 std::string typedFolder(const std::string& folder) {
+  // An empty answer stays empty: the batch then keeps its documents in TEMP.
+  if (folder.empty()) return folder;
   return std::filesystem::absolute(folder).lexically_normal().string();
 }
 

@@ -39,7 +39,7 @@ class HostPage {
 };
 
 // A folder as the user types it: relative names are taken from the current
-// folder.
+// folder; an empty one stays empty.
 std::string typedFolder(const std::string& folder);
 
 }  // namespace app

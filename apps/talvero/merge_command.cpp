@@ -1,5 +1,7 @@
 // talvero merge: fills a template with a value document offline, as a
 // generation run does with the server's reply.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -101,12 +103,27 @@ bool loadValues(const std::string& path, merger::XmlParser& parser, platform::Me
   return true;
 }
 
+// The same file by device and inode, whatever the names (hard links too).
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 int merge(const std::vector<std::string>& args) {
   Options options;
   if (int status = parse(args, options)) return status < 0 ? 0 : status;
 
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
+  // The merge never changes its template, so an output that is the template
+  // can only be a mistake that would destroy it.
+  if (sameFile(options.outPath, options.templatePath)) {
+    box.show({"talvero merge: the output " + options.outPath + " is the template itself; choose another output",
+              platform::Buttons::OK, platform::Icon::None, "talvero"});
+    return 1;
+  }
   merger::XmlParser parser(box);
   if (!loadValues(options.valuesPath, parser, box)) return 1;
   auto application = std::make_shared<word::Application>();

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +16,11 @@ std::mutex& queueMutex() {
 std::deque<std::function<void()>>& queue() {
   static std::deque<std::function<void()>> pending;
   return pending;
+}
+// Touched by the owner thread only.
+std::vector<std::function<void()>>& sources() {
+  static std::vector<std::function<void()>> all;
+  return all;
 }
 }  // namespace
 
@@ -30,8 +36,11 @@ int pumpMessages() {
     pending.swap(queue());
   }
   for (auto& message : pending) message();
+  for (auto& source : sources()) source();
   return static_cast<int>(pending.size());
 }
+
+void addPumpSource(std::function<void()> source) { sources().push_back(std::move(source)); }
 
 void sleepMilliseconds(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -117,4 +117,26 @@ void PrivateFolder::remove() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string readFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw errors::fileNotFound(path);
+    throw openFailure(errno, path);
+  }
+  Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw Failure(75, "Path/File access error (" + path + " is not a regular file)");
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(errno) + ")");
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace platform

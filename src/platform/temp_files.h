@@ -39,4 +39,8 @@ class PrivateFolder {
   std::string path_;
 };
 
+// The bytes of the regular file at `path`: failure 53 when there is none,
+// 70 when access is refused, 75 for anything else that cannot be read.
+std::string readFileBytes(const std::string& path);
+
 }  // namespace platform

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "platform/temp_files.h"
+#include "word/converter.h"
 #include "word/detail/cups_session.h"
 #include "word/detail/errors.h"
-#include "word/detail/office_pdf.h"
 
 namespace word {
 
@@ -16,7 +16,7 @@ namespace {
 using detail::errors::commandFailed;
 
 struct Response {
-  explicit Response(ipp_t* ipp) : ipp(ipp) {}
+  explicit Response(ipp_t* answer) : ipp(answer) {}
   ~Response() { ippDelete(ipp); }
   Response(const Response&) = delete;
   Response& operator=(const Response&) = delete;
@@ -68,7 +68,7 @@ JobState stateOf(const detail::CupsSession& session, int job) {
 }  // namespace
 
 CupsPrinter::CupsPrinter(std::string destination, ToPdf toPdf)
-    : destination_(std::move(destination)), toPdf_(toPdf ? std::move(toPdf) : ToPdf(detail::officeToPdf)) {}
+    : destination_(std::move(destination)), toPdf_(toPdf ? std::move(toPdf) : ToPdf(convertToPdf)) {}
 
 CupsPrinter::~CupsPrinter() = default;
 

@@ -39,6 +39,7 @@ class CupsSession;
 class CupsPrinter : public PrintBackend {
  public:
   // Writes the PDF of the .docx at `docx` to `pdf`; throws platform::Failure.
+  // By default the process's shared converter (converter.h).
   using ToPdf = std::function<void(const std::string& docx, const std::string& pdf)>;
 
   static constexpr std::chrono::milliseconds pollInterval{10};

@@ -58,11 +58,25 @@ TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
   EXPECT_TRUE(contains(run.err, "voulez vous le créer ? ")) << run.err;
   ASSERT_EQ(run.outLines().size(), 3u) << run.out;
   for (int k = 0; k < 3; ++k) {
-    const fs::path document = run.outLines()[k];
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
     EXPECT_EQ(fs::canonical(document.parent_path()), fs::canonical(cwd_ / "out"));
     EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
   }
   EXPECT_TRUE(tempEntries().empty());
+}
+
+TEST_F(GenerateCommand, BatchWithAnEmptySaveFolderKeepsTheDocumentsPrivateInTemp) {
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.insert(args.end(), {"--batch", "--save-dir", ""});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.outLines().size(), 2u) << run.out;
+  for (int k = 0; k < 2; ++k) {
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
+    EXPECT_EQ(document.parent_path(), temp_.path());
+    EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
+    EXPECT_EQ(fs::status(document).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST_F(GenerateCommand, BatchWithoutSaveLeavesNothing) {

@@ -1,6 +1,7 @@
 // talvero merge, run as a user runs it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -83,6 +84,46 @@ TEST_F(MergeCommand, PrintsThroughTheGivenCommandBeforeItEnds) {
       talvero({"merge", templatePath, valuesPath, "-o", outPath, "--print", "--print-command", "cp {file} " + printed});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(testsupport::visibleText(printed), testsupport::visibleText(outPath));
+}
+
+struct OutputName {
+  const char* name;
+  std::string (*make)(const std::string& templatePath, const testsupport::TempDir& dir);
+};
+
+void PrintTo(const OutputName& output, std::ostream* out) { *out << output.name; }
+
+class MergeOverItsTemplate : public MergeCommand, public ::testing::WithParamInterface<OutputName> {};
+
+TEST_P(MergeOverItsTemplate, IsRefusedAndTheTemplateStays) {
+  const std::string before = testsupport::readFile(templatePath);
+  const std::string output = GetParam().make(templatePath, dir);
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", output});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("is the template itself"));
+  EXPECT_EQ(testsupport::readFile(templatePath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MergeOverItsTemplate,
+    ::testing::Values(OutputName{"SamePath", [](const std::string& templatePath, const testsupport::TempDir&) { return templatePath; }},
+                      OutputName{"OtherSpelling",
+                                 [](const std::string&, const testsupport::TempDir& d) {
+                                   return (d / "." / "template.docx").string();
+                                 }},
+                      OutputName{"HardLink",
+                                 [](const std::string& templatePath, const testsupport::TempDir& d) {
+                                   std::filesystem::create_hard_link(templatePath, d / "link.docx");
+                                   return (d / "link.docx").string();
+                                 }}),
+    [](const ::testing::TestParamInfo<OutputName>& test) { return std::string(test.param.name); });
+
+TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
+  ASSERT_EQ(::mkfifo(outPath.c_str(), 0600), 0);
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("it is not a regular file"));
+  EXPECT_EQ(std::filesystem::status(outPath).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(MergeCommand, UsageErrorsAndHelp) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "apps_program.h"
+#include "command_output.h"
 #include "private_cups.h"
 
 using namespace appstest;

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "merge_run.h"
 
 namespace mergetest {
@@ -15,26 +13,6 @@ const std::string nbsp = "\u00A0";
 
 std::filesystem::path fixture(const std::string& name) {
   return testsupport::sourceDir() / "tests" / "merger" / "fixtures" / name;
-}
-
-// Paragraphs, then the cells of each table row joined by "|", one per line.
-std::string readWithPythonDocx(const std::filesystem::path& docx) {
-  const std::string script =
-      "import sys, docx\n"
-      "d = docx.Document(sys.argv[1])\n"
-      "for p in d.paragraphs: print(p.text)\n"
-      "for t in d.tables:\n"
-      "    for r in t.rows: print('|'.join(c.text for c in r.cells))\n";
-  testsupport::TempDir dir;
-  testsupport::writeFile(dir / "read.py", script);
-  const std::string command = "/usr/bin/python3 '" + (dir / "read.py").string() + "' '" + docx.string() + "'";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
 }
 
 TEST(LibreOfficeTemplate, MergesTheExampleAndAnotherReaderSeesTheResult) {

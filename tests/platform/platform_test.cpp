@@ -6,6 +6,7 @@
 #include "platform/message_pump.h"
 #include "platform/trap.h"
 
+#include <memory>
 #include <thread>
 
 using namespace platform;
@@ -46,9 +47,10 @@ TEST(ToInt16, ConvertsAndRejects) {
   struct Case { std::string text; int value; int failure; };
   const Case cases[] = {
       {"12", 12, 0},      {" -7 ", -7, 0},    {"32767", 32767, 0}, {"-32768", -32768, 0},
-      {"2.5", 2, 0},      {"3.5", 4, 0},      {"32768", 0, 6},     {"-40000", 0, 6},
-      {"", 0, 13},        {"abc", 0, 13},     {"1x", 0, 13},
+      {"2.5", 0, 13},     {"3.0", 0, 13},     {"32768", 0, 6},     {"-40000", 0, 6},
+      {"", 0, 13},        {"abc", 0, 13},     {"1x", 0, 13},       {"1e0", 0, 13},
       {"+5", 5, 0},       {"0007", 7, 0},     {"1234567", 0, 6},   {"-", 0, 13},
+      {"0x10", 0, 13},    {"1,0", 0, 13},     {"- 1", 0, 13},      {"000000000012", 12, 0},
   };
   for (const auto& c : cases) {
     try {
@@ -104,4 +106,13 @@ TEST(MessagePump, RunsPostedWorkOnThePumpingThread) {
   EXPECT_EQ(pumpMessages(), 1);
   EXPECT_EQ(ranOn, std::this_thread::get_id());
   EXPECT_EQ(pumpMessages(), 0);
+}
+
+TEST(MessagePump, DrainsItsSourcesAfterThePostedMessages) {
+  // A source stays for the life of the process: it owns what it touches.
+  auto order = std::make_shared<std::vector<std::string>>();
+  addPumpSource([order] { order->push_back("source"); });
+  postMessage([order] { order->push_back("message"); });
+  EXPECT_EQ(pumpMessages(), 1);
+  EXPECT_EQ(*order, (std::vector<std::string>{"message", "source"}));
 }

@@ -366,11 +366,4 @@ std::string PrivateCups::lpoptionsDefault() const {
   return {};
 }
 
-std::string pdfText(const fs::path& pdf) {
-  TempDir capture;
-  const Ran ran = runProgram({"/usr/bin/pdftotext", "-q", pdf.string(), (capture / "text").string()}, capture / "out");
-  if (ran.status != 0) throw std::runtime_error("pdftotext failed on " + pdf.string() + ": " + ran.output);
-  return readFile(capture / "text");
-}
-
 }  // namespace testsupport

@@ -91,7 +91,4 @@ class PrivateCups {
   pid_t pid_ = -1;
 };
 
-// The text of a PDF (pdftotext), pages joined.
-std::string pdfText(const std::filesystem::path& pdf);
-
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 
 #include "docx_builder.h"
 #include "failure_of.h"
+#include "command_output.h"
 #include "private_cups.h"
 #include "word/application.h"
 #include "word/cups_printer.h"

@@ -262,9 +262,9 @@ Range DocumentState::putAcrossCells(const Range& range, std::u32string_view text
   std::vector<CellNode*> cells;
   const TableNode* table = from->row->table;
   for (int r = from->row->index; r <= to->row->index; ++r) {
-    const RowNode* row = table->rows[r];
+    const RowNode* row = table->rows[static_cast<std::size_t>(r)];
     const int lastCell = r == to->row->index ? to->index : static_cast<int>(row->cells.size()) - 1;
-    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[c]);
+    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[static_cast<std::size_t>(c)]);
   }
   Paragraph* target = nullptr;
   for (CellNode* cell : cells) {

@@ -81,9 +81,10 @@ class DocumentState {
   pugi::xml_node body() const { return body_; }
   void markChanged() { changed_ = true; }
 
-  // Deflate level of the main part: bench_engine_save shows level 3 at about
-  // half the cost of zlib's default 6 for a package about a tenth larger.
-  static constexpr int kDeflateLevel = 3;
+  // libdeflate level of the main part: bench_engine_save shows level 7 both
+  // smaller and cheaper than zlib's default 6 on a large table, where
+  // libdeflate's 6 is cheaper still but a tenth larger.
+  static constexpr int kDeflateLevel = 7;
 
  private:
   Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);

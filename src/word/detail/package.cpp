@@ -1,6 +1,7 @@
 #include "word/detail/package.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -14,6 +15,8 @@
 #include <pugixml.hpp>
 #include <utility>
 
+#include "platform/removal_on_interrupt.h"
+#include "platform/temp_files.h"
 #include "word/detail/deflated_part.h"
 #include "word/detail/errors.h"
 
@@ -189,7 +192,7 @@ std::string Package::readMainPart() const { return readPart(mainIndex_, mainPart
 
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read");
   }
   const bool bomb = stat.size > kMaxPartSize ||
@@ -197,7 +200,7 @@ std::string Package::readPart(long long index, const char* name) const {
                      stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
   if (bomb) throw errors::unreadableFile(path_, std::string("the part ") + name + " inflates beyond the allowed size");
 
-  zip_file_t* file = zip_fopen_index(archive_, index, 0);
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read (" +
                                             zip_strerror(archive_) + ")");
@@ -206,7 +209,7 @@ std::string Package::readPart(long long index, const char* name) const {
   std::string data(stat.size + 1, '\0');
   zip_uint64_t total = 0;
   zip_int64_t got = 0;
-  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += got;
+  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += static_cast<zip_uint64_t>(got);
   const std::string failure = got < 0 ? zip_file_strerror(file) : "";
   zip_fclose(file);
   if (got < 0 || total != stat.size) {
@@ -237,9 +240,9 @@ std::string Package::write(const DeflatedPart* mainPart) const {
     return errors::commandFailed("the package cannot be assembled: " + cause);
   };
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* name = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
-    const bool replaced = mainPart && i == mainIndex_;
+    const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
     zip_source_t* source = replaced ? deflatedSource(out, *mainPart)
                                     : zip_source_zip(out, archive_, i, ZIP_FL_COMPRESSED, 0, -1);
     const zip_int64_t added = source ? zip_file_add(out, name, source, ZIP_FL_ENC_GUESS) : -1;
@@ -249,7 +252,7 @@ std::string Package::write(const DeflatedPart* mainPart) const {
     }
     zip_stat_t stat;
     if (zip_stat_index(archive_, i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
-      zip_file_set_mtime(out, added, stat.mtime, 0);
+      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
   }
   if (zip_close(out) != 0) throw fail(zip_strerror(out));
@@ -268,33 +271,86 @@ std::string Package::write(const DeflatedPart* mainPart) const {
   return bytes;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Temporary files of a save are hidden siblings of the output: "." + its
+// name + "." + six random characters.
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+constexpr std::size_t kRandomPart = 6;
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// Removes the temporary files of earlier saves of `target` that were killed
+// before they could clean up: the user's own regular files that no running
+// save holds locked.
+void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
+  const std::string prefix = temporaryPrefix(target);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kRandomPart || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(it->path().c_str());
+    }
+    ::close(fd);
+  }
+}
+
+// A document saved into the shared temporary folder is readable by its
+// owner alone, as the other files the system puts there; elsewhere it keeps
+// the mode of the file it replaces, or gets the one a plain create gives.
+mode_t modeFor(const fs::path& folder, const std::string& path) {
+  if (sameFile(folder, platform::temporaryDirectory())) return 0600;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Only a regular file is ever replaced: a device, a FIFO, a symbolic link
+// or a folder at `path` is refused.
+void requireReplaceable(const std::string& path) {
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) != 0) return;
+  if (S_ISDIR(existing.st_mode)) throw errors::saveFailed(path, "it is a folder");
+  if (S_ISLNK(existing.st_mode)) throw errors::saveFailed(path, "it is a symbolic link, which is not replaced");
+  if (!S_ISREG(existing.st_mode)) throw errors::saveFailed(path, "it is not a regular file, which is not replaced");
+}
+
+}  // namespace
+
 void writeFileAtomically(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
   const fs::path target(path);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw errors::saveFailed(path, "the folder does not exist");
-  if (fs::is_directory(target, ec)) throw errors::saveFailed(path, "it is a folder");
+  requireReplaceable(path);
+  removeStaleTemporaries(folder, target);
 
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string temporary = (folder / (temporaryPrefix(target) + std::string(kRandomPart, 'X'))).string();
   const int fd = mkstemp(temporary.data());
   if (fd < 0) throw errors::saveFailed(path, std::strerror(errno));
+  // The lock tells a later save that this file is not stale.
+  ::flock(fd, LOCK_EX);
+  platform::RemovalOnInterrupt removal(temporary);
   auto fail = [&](int code) {
-    ::close(fd);
     ::unlink(temporary.c_str());
+    ::close(fd);
     return errors::saveFailed(path, std::strerror(code));
   };
-  // The file gets the mode a plain create would give it, or keeps the one it had.
-  struct stat existing;
-  mode_t mode;
-  if (::stat(path.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (::fchmod(fd, mode) != 0) throw fail(errno);
+  if (::fchmod(fd, modeFor(folder, path)) != 0) throw fail(errno);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -303,16 +359,15 @@ void writeFileAtomically(const std::string& path, const std::string& bytes) {
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) throw fail(errno);
-  if (::close(fd) != 0) {
-    const int code = errno;
+  try {
+    requireReplaceable(path);
+  } catch (...) {
     ::unlink(temporary.c_str());
-    throw errors::saveFailed(path, std::strerror(code));
+    ::close(fd);
+    throw;
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    throw errors::saveFailed(path, std::strerror(code));
-  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
+  ::close(fd);
 }
 
 }  // namespace word::detail

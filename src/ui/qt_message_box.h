@@ -1,0 +1,28 @@
+// Message boxes as Qt's modal message boxes: the message's buttons, icon and
+// title; a carriage return and line feed in the text is one line break.
+// Runs on the thread of the QApplication.
+#pragma once
+
+#include <QString>
+
+#include "platform/message_box.h"
+
+class QWidget;
+
+namespace ui {
+
+class QtMessageBox : public platform::MessageBox {
+ public:
+  // Boxes are modal to `parent` (not owned; may be null: modal to the
+  // application).
+  explicit QtMessageBox(QWidget* parent = nullptr) : parent_(parent) {}
+  platform::Answer show(const platform::Message& message) override;
+
+ private:
+  QWidget* parent_;
+};
+
+// The system's UTF-8 text as Qt's, CR LF line breaks made single ones.
+QString displayText(const std::string& text);
+
+}  // namespace ui

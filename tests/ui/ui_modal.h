@@ -1,0 +1,50 @@
+// Answering the modal dialogs a screen opens, as the user would: queued
+// before the code that opens them, run once the dialog is shown.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace uitest {
+
+// What a message box showed.
+struct SeenBox {
+  std::string text, title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Waits for a modal widget of type `Dialog`, then hands it to `act`.
+template <class Dialog>
+void whenModal(std::function<void(Dialog&)> act) {
+  auto timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*dialog);
+  });
+  timer->start();
+}
+
+// Clicks `button` of the next message box and keeps what it showed.
+inline std::shared_ptr<SeenBox> answerBox(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<SeenBox>();
+  whenModal<QMessageBox>([seen, button](QMessageBox& box) {
+    seen->text = box.text().toStdString();
+    seen->title = box.windowTitle().toStdString();
+    seen->icon = box.icon();
+    seen->buttons = box.standardButtons();
+    box.button(button)->click();
+  });
+  return seen;
+}
+
+}  // namespace uitest
