@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "host_page.h"
+#include "pdf_beside.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 #include "report_counting_box.h"
@@ -55,11 +56,12 @@ void generateSingle(platform::MessageBox& box, const std::string& host, const st
   }
 }
 
-void generateBatch(platform::MessageBox& box, const std::string& host, const std::vector<std::string>& oids,
+// False when a PDF of the batch could not be written.
+bool generateBatch(platform::MessageBox& box, const std::string& host, const std::vector<std::string>& oids,
                    const std::string& outDir) {
   HostPage page(box);
   page.control().InitProperties();
-  if (!page.display()) return;
+  if (!page.display()) return true;
   page.control().host(host);
   page.control().batchProcess(true);
   generator::BatchAnswers answers;
@@ -69,6 +71,13 @@ void generateBatch(platform::MessageBox& box, const std::string& host, const std
   const std::vector<std::string> documents = page.remainingDocuments();
   std::printf("batch mode, %zu orders, saved in %s:\n", documents.size(), outDir.c_str());
   for (const std::string& path : documents) std::printf("  %s\n", path.c_str());
+  std::printf("their PDFs, for reading without a word processor:\n");
+  std::fflush(stdout);
+  const bool pdfs = writePdfsBeside(documents, "talvero demo: ");
+  for (const std::string& path : documents) {
+    if (fs::exists(pdfBeside(path))) std::printf("  %s\n", pdfBeside(path).c_str());
+  }
+  return pdfs;
 }
 
 int demo(const std::string& out) {
@@ -92,9 +101,9 @@ int demo(const std::string& out) {
   ReportCountingBox box;
   const std::vector<std::string> orders = valueserver::demoOrderIds();
   generateSingle(box, server.url(), orders.front());
-  generateBatch(box, server.url(), orders, outDir);
+  const bool pdfs = generateBatch(box, server.url(), orders, outDir);
   server.stop();
-  return box.reports() == 0 ? 0 : 1;
+  return box.reports() == 0 && pdfs ? 0 : 1;
 }
 
 int demoCommand(const std::vector<std::string>& args) {
@@ -104,7 +113,8 @@ int demoCommand(const std::vector<std::string>& args) {
       std::printf("usage: talvero %s\n\n"
                   "Starts the reference value server on a free loopback port with a fresh demo\n"
                   "database, generates one order's document in single mode and every demo\n"
-                  "order's in batch mode into DIR (default ./talvero-demo), prints where the\n"
+                  "order's in batch mode into DIR (default ./talvero-demo), writes the PDF of\n"
+                  "each batch document beside it (through LibreOffice), prints where the\n"
                   "documents are and stops the server.\n",
                   usageLine);
       return 0;

@@ -12,22 +12,27 @@
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
 #include "template/xml_text.h"
+#include "platform/trap.h"
 #include "print_options.h"
 #include "word/application.h"
+#include "word/converter.h"
 
 namespace app {
 
 namespace {
 
 const std::string kUsage =
-    std::string("usage: talvero merge TEMPLATE VALUES.xml -o OUT [--print [--printer NAME]\n"
-                "                     [--print-command 'PROGRAM ARG...']...]\n"
+    std::string("usage: talvero merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields]\n"
+                "                     [--print [--printer NAME] [--print-command 'PROGRAM ARG...']...]\n"
                 "\n"
                 "Writes the values of VALUES.xml (a value document, its root element first)\n"
                 "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
                 "TEMPLATE itself is not changed. Every message goes to standard error.\n"
                 "\n"
                 "  -o OUT             where the merged document is saved\n"
+                "  --pdf OUT.pdf      also write the document as a PDF (through LibreOffice)\n"
+                "  --keep-fields      keep the formula fields live; by default they are stored\n"
+                "                     as the results they show, so that every reader shows them\n"
                 "  --print            also print it (as PDF, through CUPS), and return once\n"
                 "                     the print server has completed the job\n") +
     app::PrintOptions::help +
@@ -38,6 +43,8 @@ struct Options {
   std::string templatePath;
   std::string valuesPath;
   std::string outPath;
+  std::string pdfPath;
+  bool keepFields = false;
   bool print = false;
   PrintOptions printing;
 };
@@ -61,9 +68,11 @@ int parse(const std::vector<std::string>& args, Options& options) {
       if (problem) return usageError(*problem);
     } else if (arg == "--print") {
       options.print = true;
-    } else if (arg == "-o") {
+    } else if (arg == "--keep-fields") {
+      options.keepFields = true;
+    } else if (arg == "-o" || arg == "--pdf") {
       if (i + 1 == args.size()) return usageError(arg + " needs a value");
-      options.outPath = args[++i];
+      (arg == "-o" ? options.outPath : options.pdfPath) = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);
     } else {
@@ -111,6 +120,15 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+void writePdf(const std::string& document, const std::string& pdf, platform::MessageBox& box) {
+  try {
+    word::convertToPdf(document, pdf);
+  } catch (const platform::Failure& failure) {
+    box.show({"talvero merge: no PDF written to " + pdf + " (" + platform::numberAndDescription(failure) + ")",
+              platform::Buttons::OK, platform::Icon::None, "talvero"});
+  }
+}
+
 int merge(const std::vector<std::string>& args) {
   Options options;
   if (int status = parse(args, options)) return status < 0 ? 0 : status;
@@ -131,13 +149,15 @@ int merge(const std::vector<std::string>& args) {
   parser.wo(application);
   parser.word_filename(options.templatePath);
   parser.tobeP(options.print);
+  parser.keepFields(options.keepFields);
   parser.save_as_location(options.outPath);
   parser.find_replace_in_Word();
+  if (!options.pdfPath.empty() && box.count() == 0) writePdf(options.outPath, options.pdfPath, box);
   return box.count() == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-static const bool registered = registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--print]", merge});
+static const bool registered = registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]", merge});
 
 }  // namespace app

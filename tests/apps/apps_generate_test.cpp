@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "apps_program.h"
+#include "command_output.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -148,4 +149,24 @@ TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_TRUE(contains(run.err, "usage: talvero generate")) << run.err;
   }
+}
+
+TEST_F(GenerateCommand, PdfBesideEveryDocumentAndKeepFieldsKeepsTheFormulas) {
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string(), "--pdf", "--keep-fields"});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.outLines().size(), 2u) << run.out;
+  for (int k = 0; k < 2; ++k) {
+    const fs::path document = run.outLines()[k];
+    const fs::path pdf = fs::path(document).replace_extension(".pdf");
+    EXPECT_TRUE(contains(testsupport::pdfText(pdf), "Order " + orderNumber(k))) << pdf;
+    EXPECT_TRUE(contains(testsupport::readPackage(document).at("word/document.xml"), "=SUM(ABOVE)")) << document;
+  }
+}
+
+TEST_F(GenerateCommand, WithoutKeepFieldsTheDocumentsHoldNoFormula) {
+  Outcome run = generate(base({orderId(0)}));
+  ASSERT_EQ(run.outLines().size(), 1u) << run.out;
+  EXPECT_FALSE(contains(testsupport::readPackage(run.outLines()[0]).at("word/document.xml"), "instrText"));
 }

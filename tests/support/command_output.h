@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -13,5 +14,13 @@ std::optional<std::string> commandOutput(const std::string& command);
 
 // The text of a PDF as pdftotext lays it out; fails the test when it cannot be read.
 std::string pdfText(const std::filesystem::path& pdf);
+
+// Every amount python-docx reads in the tables of `docx`: the cell texts
+// that are a number with a decimal comma and two decimals, blanks made plain
+// as by plainBlanks. Fails the test when python-docx cannot read the file.
+std::vector<std::string> amountsReadByPythonDocx(const std::filesystem::path& docx);
+
+// `text` with every run of blanks and no-break spaces made one blank.
+std::string plainBlanks(const std::string& text);
 
 }  // namespace testsupport
