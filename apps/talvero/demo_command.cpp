@@ -25,26 +25,6 @@ namespace fs = std::filesystem;
 
 const char* const usageLine = "demo [--out DIR]";
 
-// A folder of the demo's own for its database, removed with the object.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::string pattern = platform::temporaryDirectory() + "/talvero-demo-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw platform::Failure(75, "Path/File access error (" + pattern + ")");
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void generateSingle(platform::MessageBox& box, const std::string& host, const std::string& oid) {
   HostPage page(box);
   page.control().InitProperties();
@@ -88,8 +68,8 @@ int demo(const std::string& out) {
     std::fprintf(stderr, "talvero demo: cannot create %s: %s\n", outDir.c_str(), error.message().c_str());
     return 1;
   }
-  PrivateFolder data;
-  const std::string database = data.path() + "/demo.db";
+  const platform::PrivateFolder data("talvero-demo-");  // the demo's database
+  const std::string database = data / "demo.db";
   valueserver::initDemo(database);
   valueserver::ServerOptions options;
   options.port = 0;

@@ -84,17 +84,10 @@ std::string temporaryDirectory() {
   return "/tmp";
 }
 
-void writePrivateFile(const std::string& path, const std::string& bytes) {
-  Descriptor file(openForPrivateWrite(path));
-  requirePrivateRegularFile(file.get(), path);
-  writeAll(file.get(), bytes, path);
-}
-
 PrivateFolder::PrivateFolder(const std::string& prefix) {
   std::string pattern = temporaryDirectory() + "/" + prefix + "XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    throw Failure(75, "Path/File access error (no private folder in " + temporaryDirectory() + ": " +
-                          std::strerror(errno) + ")");
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw Failure(75, "Path/File access error (no private folder " + pattern + ": " + std::strerror(errno) + ")");
   }
   path_ = std::move(pattern);
 }
@@ -115,6 +108,12 @@ void PrivateFolder::remove() {
   if (path_.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+void writePrivateFile(const std::string& path, const std::string& bytes) {
+  Descriptor file(openForPrivateWrite(path));
+  requirePrivateRegularFile(file.get(), path);
+  writeAll(file.get(), bytes, path);
 }
 
 std::string readFileBytes(const std::string& path) {

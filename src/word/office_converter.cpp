@@ -57,14 +57,6 @@ unsigned slotsFor(unsigned asked) {
   return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
 }
 
-std::string makePrivateFolder() {
-  std::string pattern = platform::temporaryDirectory() + "/talvero-office-XXXXXX";
-  if (!::mkdtemp(pattern.data())) {
-    throw detail::errors::commandFailed("no private folder for LibreOffice in " + platform::temporaryDirectory());
-  }
-  return pattern;
-}
-
 // A file URL for LibreOffice's -env:UserInstallation.
 std::string fileUrl(const std::string& path) {
   static const char hex[] = "0123456789ABCDEF";
@@ -130,7 +122,7 @@ void Converter::convert(const Conversion& job) {
 
 OfficeConverter::OfficeConverter() : OfficeConverter(Options{}) {}
 
-OfficeConverter::OfficeConverter(Options options) : options_(std::move(options)), folder_(makePrivateFolder()) {
+OfficeConverter::OfficeConverter(Options options) : options_(std::move(options)), folder_("talvero-office-") {
   const unsigned slots = slotsFor(options_.slots);
   freeSlots_ = slots;
   for (unsigned slot = 0; slot < slots; ++slot) workers_.emplace_back([this, slot] { serve(slot); });
@@ -143,8 +135,6 @@ OfficeConverter::~OfficeConverter() {
   }
   waiting_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
 }
 
 std::size_t OfficeConverter::officeRuns() const {
@@ -181,7 +171,7 @@ std::vector<std::exception_ptr> OfficeConverter::convertAll(const std::vector<Co
 }
 
 void OfficeConverter::serve(unsigned slot) {
-  const std::string slotFolder = folder_ + "/slot-" + std::to_string(slot);
+  const std::string slotFolder = folder_ / ("slot-" + std::to_string(slot));
   std::unique_lock lock(mutex_);
   for (;;) {
     waiting_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

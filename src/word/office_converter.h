@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/temp_files.h"
 #include "word/converter.h"
 
 namespace word {
@@ -87,7 +88,7 @@ class OfficeConverter : public Converter {
   void convertBatch(const std::string& slotFolder, Batch& batch);
 
   const Options options_;
-  std::string folder_;  // private (0700): one subfolder a slot
+  platform::PrivateFolder folder_;  // one subfolder a slot
   mutable std::mutex mutex_;
   std::condition_variable waiting_;
   std::deque<std::shared_ptr<Job>> queue_;

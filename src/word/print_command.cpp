@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/failure.h"
@@ -23,13 +22,6 @@ namespace {
 
 // Inside the job's folder, beside the document.
 const char* const kOutputFile = "output.txt";
-
-std::string readOutput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 platform::Failure commandFailed(const std::string& detail) {
   return platform::Failure(4198, "Command failed (" + detail + ")");
@@ -77,7 +69,7 @@ PrintCommand::~PrintCommand() {
 void PrintCommand::submit(const std::string& package, const std::string& name) {
   if (commands_.empty() || commands_.front().empty()) throw commandFailed("no print command");
   Job job{platform::PrivateFolder("talvero-print-"), name};
-  platform::writePrivateFile(job.folder / "document.docx", package);
+  platform::writePrivateFile(job.dir / "document.docx", package);
   start(job);
   jobs_.push_back(std::move(job));
 }
@@ -85,14 +77,14 @@ void PrintCommand::submit(const std::string& package, const std::string& name) {
 void PrintCommand::start(Job& job) {
   const Command& command = commands_[job.next++];
   std::vector<std::string> arguments;
-  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.folder.path(), job.title));
+  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
   // What the commands print is theirs, not the caller's output: it is kept
   // for the failure's description.
-  const std::string output = job.folder / kOutputFile;
+  const std::string output = job.dir / kOutputFile;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -107,7 +99,7 @@ void PrintCommand::start(Job& job) {
 bool PrintCommand::advance(Job& job, int status) {
   const std::string program = commands_[job.next - 1].front();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const std::string said = detail::shortenedOutput(readOutput(job.folder / kOutputFile));
+    const std::string said = detail::shortenedOutput(platform::readFileBytes(job.dir / kOutputFile));
     throw commandFailed(program +
                         (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
                                            : std::string(" was stopped by a signal")) +

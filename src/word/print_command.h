@@ -46,7 +46,7 @@ class PrintCommand : public PrintBackend {
 
  private:
   struct Job {
-    platform::PrivateFolder folder;
+    platform::PrivateFolder dir;  // removed with the job
     std::string title;
     std::size_t next = 0;  // the command after the running one
     pid_t pid = -1;

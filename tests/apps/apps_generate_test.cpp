@@ -158,7 +158,7 @@ TEST_F(GenerateCommand, PdfBesideEveryDocumentAndKeepFieldsKeepsTheFormulas) {
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.outLines().size(), 2u) << run.out;
   for (int k = 0; k < 2; ++k) {
-    const fs::path document = run.outLines()[k];
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
     const fs::path pdf = fs::path(document).replace_extension(".pdf");
     EXPECT_TRUE(contains(testsupport::pdfText(pdf), "Order " + orderNumber(k))) << pdf;
     EXPECT_TRUE(contains(testsupport::readPackage(document).at("word/document.xml"), "=SUM(ABOVE)")) << document;

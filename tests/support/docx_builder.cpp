@@ -206,17 +206,6 @@ std::string visibleText(const std::filesystem::path& docx) {
   return out;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvero-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::filesystem::path sourceDir() {
   const char* dir = std::getenv("TALVERO_SOURCE_DIR");
   return dir ? std::filesystem::path(dir) : std::filesystem::path(TALVERO_SOURCE_DIR_DEFAULT);

@@ -21,6 +21,8 @@ class DocumentState {
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
   DocumentState(Application* app, const std::string& path);
+  // The same for a package's bytes; `path` names it in failures.
+  DocumentState(Application* app, const std::string& path, std::string bytes);
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
@@ -87,6 +89,7 @@ class DocumentState {
   static constexpr int kDeflateLevel = 7;
 
  private:
+  DocumentState(Application* app, const std::string& path, Package package);
   Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);
   void unlink(Paragraph* p);
   // Unlinks the entries strictly between `after` and `before`; the tables

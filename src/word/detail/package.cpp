@@ -157,8 +157,10 @@ Package::~Package() {
   if (archive_) zip_discard(archive_);
 }
 
-Package Package::open(const std::string& path) {
-  Package package(path, readWholeFile(path));
+Package Package::open(const std::string& path) { return fromBytes(path, readWholeFile(path)); }
+
+Package Package::fromBytes(const std::string& path, std::string content) {
+  Package package(path, std::move(content));
   const std::string& bytes = *package.bytes_;
   if (isCompoundFile(bytes)) {
     throw errors::unreadableFile(
