@@ -404,12 +404,18 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
 
 // --- saving
 
+std::optional<std::string> DocumentState::readPart(const std::string& name) const {
+  auto replaced = otherParts_.find(name);
+  if (replaced != otherParts_.end()) return replaced->second;
+  return package_.readPart(name);
+}
+
 std::string DocumentState::packageBytes() const {
-  if (!changed_) return package_.write(nullptr);
+  if (!changed_) return package_.write(nullptr, otherParts_);
   DeflatedPart mainPart(kDeflateLevel);
   xml_.save(mainPart, "", pugi::format_raw, pugi::encoding_utf8);
   mainPart.finish();
-  return package_.write(&mainPart);
+  return package_.write(&mainPart, otherParts_);
 }
 
 void DocumentState::saveAs(const std::string& path) const { writeFileAtomically(path, packageBytes()); }

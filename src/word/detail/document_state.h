@@ -4,6 +4,8 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +78,13 @@ class DocumentState {
   // offsets stay within their paragraphs.
   void keepSelectionInText(Paragraph* fallback = nullptr);
 
+  // --- the package's other parts: headers, footers, notes, properties
+  // A part's XML as it stands (replaced or as read); none when there is none.
+  std::optional<std::string> readPart(const std::string& name) const;
+  std::vector<std::string> partNames() const { return package_.partNames(); }
+  const std::string& mainPartName() const { return package_.mainPartName(); }
+  void replacePart(const std::string& name, std::string xml) { otherParts_[name] = std::move(xml); }
+
   // --- saving
   // The package as it stands: the main part serialised when changed.
   std::string packageBytes() const;
@@ -110,6 +119,7 @@ class DocumentState {
   pugi::xml_node body_;
   bool closed_ = false;
   bool changed_ = false;
+  std::map<std::string, std::string> otherParts_;  // replaced, by name
 
   std::deque<Paragraph> paragraphs_;
   std::deque<TableNode> tables_;
