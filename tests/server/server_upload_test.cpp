@@ -10,14 +10,14 @@
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "server/embedded_files.h"
-#include "server_fixture.h"
+#include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
 #include "word/package_check.h"
 
 namespace {
 
-using servertest::DemoServer;
+using testsupport::DemoServer;
 using templating::InternetTransfer;
 using testing::HasSubstr;
 
@@ -64,6 +64,14 @@ TEST(ServerUpload, StoresAWordPackageUnderANewIdThatServesItBack) {
   EXPECT_EQ(reply.status, 200);
   EXPECT_EQ(reply.body, "0000000000000004");
   EXPECT_EQ(server.get("/ValueReader?mid=0000000000000004").body, bytes);
+}
+
+TEST(ServerUpload, StoresALegacyBinaryWordTemplateAsItIs) {
+  DemoServer server;
+  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/merge_template.doc");
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", bytes, false);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(server.get("/ValueReader?mid=" + reply.body).body, bytes);
 }
 
 // A zip package of one part.
