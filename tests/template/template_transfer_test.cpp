@@ -30,7 +30,11 @@ using templating::XmlHttpRequest;
 using testing::HasSubstr;
 namespace errors = templating::transfer_errors;
 
-enum class Behaviour { Reply, Stall, Reset };
+// Reply: sends the reply and closes. Stall: reads the request, never answers.
+// Reset: resets the connection at once. ResetAfterHead: sends the reply's
+// head, then resets. Trickle: sends the reply one byte every 100 ms.
+// Flood: after the reply's head, sends bytes until the client goes.
+enum class Behaviour { Reply, Stall, Reset, ResetAfterHead, Trickle, Flood };
 
 // Accepts connections on a free loopback port and answers each as told.
 class RawPeer {
@@ -101,10 +105,24 @@ class RawPeer {
       held_.push_back(client);
       return;
     }
-    if (behaviour_ == Behaviour::Reset) {
+    if (behaviour_ == Behaviour::ResetAfterHead) {
+      send(client, reply_.data(), reply_.find("\r\n\r\n") + 4, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } else if (behaviour_ == Behaviour::Trickle) {
+      for (std::size_t at = 0; at < reply_.size() && !stop_; ++at) {
+        if (send(client, reply_.data() + at, 1, MSG_NOSIGNAL) < 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    } else if (behaviour_ == Behaviour::Flood) {
+      send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      const std::string block(64 * 1024, 'x');
+      while (!stop_ && send(client, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+      }
+    }
+    if (behaviour_ == Behaviour::Reset || behaviour_ == Behaviour::ResetAfterHead) {
       linger abort{1, 0};
       setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    } else {
+    } else if (behaviour_ == Behaviour::Reply) {
       send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
       shutdown(client, SHUT_WR);
     }
@@ -279,6 +297,64 @@ TEST(TransferFailures, NameTheCauseAndTheUrlWithTheWinInetNumbers) {
     EXPECT_EQ(failureOf([&] { transfer.OpenURL(url, InternetTransfer::icByteArray); }).number(), c.number) << c.name;
   }
   EXPECT_EQ(errors::cannotConnect, -2147012867);  // 0x80072EFD
+}
+
+// Peers that answer, but not as a server should.
+struct FaultCase {
+  const char* name;
+  Behaviour behaviour;
+  std::string reply;
+  std::int32_t number;
+  const char* cause;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class FaultyPeer : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultyPeer, FailsTheTransferWithItsCause) {
+  RawPeer peer(GetParam().behaviour, GetParam().reply);
+  templating::TransferLimits limits;
+  limits.totalSeconds = 1;
+  limits.maxReplyBytes = 1 << 20;
+
+  XmlHttpRequest request;
+  request.setTimeout(5);
+  request.setLimits(limits);
+  request.open("POST", peer.url("/ValueReader"));
+  platform::Failure failure = failureOf([&] { request.send("<x/>"); });
+  EXPECT_EQ(failure.number(), GetParam().number) << failure.description();
+  EXPECT_THAT(failure.description(), HasSubstr(GetParam().cause));
+  EXPECT_THAT(failure.description(), HasSubstr(peer.url("/ValueReader")));
+  EXPECT_EQ(request.readyState(), 1);
+
+  InternetTransfer transfer;
+  transfer.RequestTimeout(5);
+  transfer.Limits(limits);
+  EXPECT_EQ(failureOf([&] { transfer.OpenURL(peer.url("/t"), InternetTransfer::icByteArray); }).number(),
+            GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, FaultyPeer,
+    testing::Values(
+        FaultCase{"TrickleBeyondTheWholeTransfersLimit", Behaviour::Trickle, httpReply("200 OK", std::string(100, 'x')),
+                  errors::timeout, "the whole transfer took more than 1 seconds"},
+        FaultCase{"ResetAfterTheHead", Behaviour::ResetAfterHead, httpReply("200 OK", std::string(1000, 'x')),
+                  errors::connectionReset, "was reset"},
+        FaultCase{"AnnouncesABodyBeyondTheLimit", Behaviour::Reply,
+                  "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\nxxxx", errors::replyTooLarge,
+                  "larger than the limit of 1048576 bytes"},
+        FaultCase{"SendsABodyBeyondTheLimitWithoutALength", Behaviour::Flood,
+                  "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", errors::replyTooLarge,
+                  "larger than the limit of 1048576 bytes"}),
+    [](const testing::TestParamInfo<FaultCase>& named) { return std::string(named.param.name); });
+
+TEST(TransferLimits, DefaultToTenMinutesAnd256MiB) {
+  templating::TransferLimits limits;
+  EXPECT_EQ(limits.totalSeconds, 600);
+  EXPECT_EQ(limits.maxReplyBytes, 256u << 20);
+  EXPECT_EQ(InternetTransfer().Limits().totalSeconds, 600);
 }
 
 TEST(InternetTransferFetch, GivesTheBodyAsReceivedForBothDataTypes) {
