@@ -1,4 +1,4 @@
-// Running the built programs in tests: talvero with its output captured,
+// Running the built programs in tests: with their output captured,
 // and the reference value server on a free loopback port.
 #pragma once
 
@@ -40,14 +40,14 @@ inline std::string quoted(const std::string& text) {
   return q + "'";
 }
 
-// Runs talvero with `args` in `cwd`, with the environment given as
-// "NAME=value" words in front.
-inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::vector<std::string>& environment = {}) {
+// Runs the program `binary` with `args` in `cwd`, with the environment given
+// as "NAME=value" words in front.
+inline Outcome program(const std::string& binary, const std::vector<std::string>& args,
+                       const std::filesystem::path& cwd, const std::vector<std::string>& environment = {}) {
   testsupport::TempDir capture;
   std::string command = "cd " + quoted(cwd.string()) + " && env";
   for (const auto& variable : environment) command += " " + quoted(variable);
-  command += " " + quoted(TALVERO_BINARY);
+  command += " " + quoted(binary);
   for (const auto& arg : args) command += " " + quoted(arg);
   command += " >" + quoted((capture / "out").string()) + " 2>" + quoted((capture / "err").string());
   Outcome outcome;
@@ -56,6 +56,11 @@ inline Outcome talvero(const std::vector<std::string>& args, const std::filesyst
   outcome.out = testsupport::readFile(capture / "out");
   outcome.err = testsupport::readFile(capture / "err");
   return outcome;
+}
+
+inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::vector<std::string>& environment = {}) {
+  return program(TALVERO_BINARY, args, cwd, environment);
 }
 
 // talvero-server on the demo data, on a free port of 127.0.0.1.

@@ -11,6 +11,7 @@
 
 #include "word/detail/model.h"
 #include "word/detail/package.h"
+#include "word/detail/row_pattern.h"
 
 namespace word {
 class Application;
@@ -58,7 +59,12 @@ class DocumentState {
   Range tableRange(const TableNode* table) const;
   // Inserts an empty row at `position` (0-based; rows.size() appends) that
   // copies the look of the row above it (of the first row at position 0).
+  // The row is kept light when its shape allows (see row_pattern.h).
   RowNode* insertRow(TableNode* table, std::size_t position);
+  // Builds a light row's XML into the tree, its cells' texts as runs, and
+  // points its cells and paragraphs at it; nothing for other rows. Every
+  // edit that needs a row's XML calls it first.
+  void materialise(RowNode* row);
   // Leaves the cell with its first paragraph only, emptied; returns it.
   Paragraph* clearCell(CellNode* cell);
   // The cell's visible text without its end mark, paragraphs joined by "\r".
@@ -108,6 +114,11 @@ class DocumentState {
   void indexCells(pugi::xml_node parent, RowNode* row, FieldStack& fields);
   Range putAcrossParagraphs(const Range& range, std::u32string_view text);
   Range putAcrossCells(const Range& range, std::u32string_view text);
+  // The shape of rows copying `model` above `below`, shared when rows may be
+  // kept light; null otherwise.
+  const RowPattern* patternFor(const RowNode& model, const RowNode* below);
+  void materialiseBetween(Paragraph* first, Paragraph* last);
+  void writeMainPart(pugi::xml_writer& out) const;
 
   Application* app_;
   std::string path_;
@@ -123,6 +134,9 @@ class DocumentState {
   std::deque<TableNode> tables_;
   std::deque<RowNode> rows_;
   std::deque<CellNode> cells_;
+  pugi::xml_document patternRows_;  // the empty rows the patterns stand for
+  std::deque<RowPattern> patterns_;
+  std::size_t lightRows_ = 0;
   Paragraph* head_ = nullptr;
   Paragraph* tail_ = nullptr;
 };
