@@ -108,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Missing", nullptr, 5174, "could not be found"},
         BadFile{"NotAZip", [](auto& p) { testsupport::writeFile(p, "just some text, long enough to be a file"); },
                 5792, "not a zip archive"},
-        BadFile{"LegacyWord",
+        BadFile{"Empty", [](auto& p) { testsupport::writeFile(p, ""); }, 5792, "it is empty"},
+        BadFile{"CompoundFileSignatureOnly",
                 [](auto& p) { testsupport::writeFile(p, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0')); },
-                5792, "legacy binary Word format"},
+                5792, "damaged legacy Word file: its header has no byte order mark"},
         BadFile{"NoRelationships", [](auto& p) { writeZip(p, {{"word/document.xml", "<w:document/>"}}); }, 5792,
                 "no package relationships"},
         BadFile{"NoMainPart", [](auto& p) { writeZip(p, {{"_rels/.rels", kRels}}); }, 5792,
@@ -196,6 +197,16 @@ TEST_F(DocumentTest, PrintOutHandsTheDocumentAsItStandsToTheBackend) {
   EXPECT_EQ(app.BackgroundPrintingStatus(), 1);
   testsupport::writeFile(dir / "printed.docx", backend->packages[0]);
   EXPECT_EQ(testsupport::visibleText(dir / "printed.docx"), "printed\n");
+}
+
+TEST_F(DocumentTest, ASavedDocumentIsPrintedUnderItsNewName) {
+  open("<w:p>" + run("x") + "</w:p>");
+  auto backend = std::make_shared<RecordingBackend>();
+  app.setPrintBackend(backend);
+  document->SaveAs((dir / "Commande 12.docx").string());
+  EXPECT_EQ(document->FullName(), (dir / "Commande 12.docx").string());
+  document->PrintOut();
+  EXPECT_EQ(backend->names, std::vector<std::string>{"Commande 12.docx"});
 }
 
 }  // namespace
