@@ -1,5 +1,6 @@
 #include "merger/value_document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -80,12 +81,9 @@ class ValueDocument::Indexer {
         end_(begin_ + document.text_.size()),
         base_(document.text_.size()) {}
 
-  void index(pugi::xml_node root) {
-    std::size_t nodes = 0, attributes = 0;
-    walk(root, [&](pugi::xml_node n, std::size_t) {
-      ++nodes;
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++attributes;
-    });
+  // `nodes` and `attributes` bound the counts from above, so that the index
+  // is written without growing (untouched room costs address space only).
+  void index(pugi::xml_node root, std::size_t nodes, std::size_t attributes) {
     document_.nodes_.reserve(nodes);
     document_.attributes_.reserve(attributes);
     std::vector<std::uint32_t> lastAtDepth;  // the node indexed last at each depth of the current path
@@ -149,7 +147,11 @@ bool ValueDocument::load(std::string text) {
     text_.clear();
     return false;
   }
-  Indexer(*this).index(dom);
+  // Every node but text begins with "<", and text lies between them; every
+  // attribute holds a "=".
+  const auto tags = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '<'));
+  const auto equals = static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '='));
+  Indexer(*this).index(dom, 2 * tags + 1, equals);
   return true;
 }
 
@@ -157,7 +159,12 @@ void ValueDocument::load(const pugi::xml_document& document) {
   nodes_.clear();
   attributes_.clear();
   text_.clear();
-  Indexer(*this).index(document);
+  std::size_t nodes = 0, attributes = 0;
+  walk(document, [&](pugi::xml_node n, std::size_t) {
+    ++nodes;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++attributes;
+  });
+  Indexer(*this).index(document, nodes, attributes);
 }
 
 void ValueDocument::copyTo(pugi::xml_document& out) const {
