@@ -41,14 +41,16 @@ inline std::string quoted(const std::string& text) {
 }
 
 // Runs talvero with `args` in `cwd`, with the environment given as
-// "NAME=value" words in front.
+// "NAME=value" words in front, and `input` on its standard input.
 inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::vector<std::string>& environment = {}) {
+                       const std::vector<std::string>& environment = {}, const std::string& input = {}) {
   testsupport::TempDir capture;
+  testsupport::writeFile(capture / "in", input);
   std::string command = "cd " + quoted(cwd.string()) + " && env";
   for (const auto& variable : environment) command += " " + quoted(variable);
   command += " " + quoted(TALVERO_BINARY);
   for (const auto& arg : args) command += " " + quoted(arg);
+  command += " <" + quoted((capture / "in").string());
   command += " >" + quoted((capture / "out").string()) + " 2>" + quoted((capture / "err").string());
   Outcome outcome;
   int raw = std::system(command.c_str());
