@@ -61,7 +61,7 @@ struct StringWriter : pugi::xml_writer {
 void passThrough(const std::string& in, const std::string& out) {
   int error = 0;
   zip_t* source = zip_open(in.c_str(), ZIP_RDONLY, &error);
-  const zip_int64_t main = zip_name_locate(source, "word/document.xml", 0);
+  const auto main = static_cast<zip_uint64_t>(zip_name_locate(source, "word/document.xml", 0));
   zip_stat_t stat;
   zip_stat_index(source, main, 0, &stat);
   std::string xml(stat.size, '\0');
@@ -73,11 +73,11 @@ void passThrough(const std::string& in, const std::string& out) {
   StringWriter writer;
   doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
   zip_t* target = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  for (zip_int64_t i = 0; i < zip_get_num_entries(source, 0); ++i) {
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(zip_get_num_entries(source, 0)); ++i) {
     zip_source_t* s = i == main ? zip_source_buffer(target, writer.bytes.data(), writer.bytes.size(), 0)
                                 : zip_source_zip(target, source, i, ZIP_FL_COMPRESSED, 0, -1);
     const zip_int64_t added = zip_file_add(target, zip_get_name(source, i, 0), s, ZIP_FL_ENC_UTF_8);
-    if (i == main) zip_set_file_compression(target, added, ZIP_CM_DEFLATE, 6);
+    if (i == main) zip_set_file_compression(target, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6);
   }
   zip_close(target);
   zip_discard(source);
@@ -113,7 +113,7 @@ int main() {
 
   const word::detail::Package package = word::detail::Package::open(in);
   const std::string xml = package.readMainPart();
-  for (int level : {1, 3, 6, 9}) {
+  for (int level : {1, 4, 6, 7, 9}) {
     std::size_t size = 0;
     const double seconds = medianSeconds(runs, [&] {
       word::detail::DeflatedPart part(level);

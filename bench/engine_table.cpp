@@ -44,11 +44,11 @@ bool find(word::Selection& selection, const std::string& pattern) {
 }
 
 void insertRowBelow(word::Selection& selection) {
-  const long r = selection.Information(word::wdEndOfRangeRowNumber);
+  const int r = static_cast<int>(selection.Information(word::wdEndOfRangeRowNumber));
   const long m = selection.Information(word::wdMaximumNumberOfRows);
   if (r < m) {
     selection.Rows().Add(selection.Tables(1).Rows(r + 1));
-    selection.Tables(1).Rows(selection.Information(word::wdEndOfRangeRowNumber) + 1).Select();
+    selection.Tables(1).Rows(static_cast<int>(selection.Information(word::wdEndOfRangeRowNumber)) + 1).Select();
   } else {
     selection.MoveRight(word::wdCell, selection.Rows(1).Cells().Count());
     selection.Rows(1).Select();

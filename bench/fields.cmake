@@ -1,4 +1,1 @@
-if(TARGET word)
-  add_executable(bench_fields_update ${CMAKE_CURRENT_LIST_DIR}/fields_update.cpp)
-  target_link_libraries(bench_fields_update PRIVATE word platform)
-endif()
+talvero_program(bench_fields_update SOURCES ${CMAKE_CURRENT_LIST_DIR}/fields_update.cpp LIBS talvero_word)

@@ -1,4 +1,3 @@
-if(TARGET generator AND TARGET valueserver)
-  add_executable(bench_generator_batch ${CMAKE_CURRENT_LIST_DIR}/generator_batch.cpp)
-  target_link_libraries(bench_generator_batch PRIVATE generator valueserver scanner merger templating word platform)
-endif()
+talvero_program(bench_generator_batch SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_batch.cpp
+                LIBS talvero_generator talvero_server talvero_scanner talvero_merger talvero_template
+                     talvero_word talvero_platform)

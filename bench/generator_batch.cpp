@@ -155,9 +155,8 @@ Round interleaved(const std::string& host, const std::string& dir, const std::ve
 
 int main(int argc, char** argv) {
   const int objects = argc > 1 ? std::atoi(argv[1]) : 1000;
-  std::string dirPattern = platform::temporaryDirectory() + "/bench-generator-XXXXXX";
-  if (!::mkdtemp(dirPattern.data())) return 1;
-  const std::string dir = dirPattern;
+  const platform::PrivateFolder folder("bench-generator-");
+  const std::string& dir = folder.path();
   ::setenv("TEMP", dir.c_str(), 1);
 
   valueserver::initDemo(dir + "/demo.db", objects);

@@ -1,8 +1,6 @@
 # The merger's timings: one executable the peers' harness drives in-process,
 # and one that prints per-record costs across sizes from one run.
-if(TARGET merger)
-  foreach(part inproc scaling)
-    add_executable(bench_merger_${part} ${CMAKE_CURRENT_LIST_DIR}/merger_${part}.cpp)
-    target_link_libraries(bench_merger_${part} PRIVATE merger templating word platform)
-  endforeach()
-endif()
+foreach(part inproc scaling)
+  talvero_program(bench_merger_${part} SOURCES ${CMAKE_CURRENT_LIST_DIR}/merger_${part}.cpp
+                  LIBS talvero_merger talvero_template talvero_word talvero_platform)
+endforeach()

@@ -13,6 +13,7 @@
 
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
+#include "platform/temp_files.h"
 #include "template/xml_text.h"
 #include "word/application.h"
 
@@ -47,7 +48,8 @@ double medianMergeSeconds(const std::string& templatePath, int records, int runs
   pugi::xml_document values;
   templating::loadXml(values, valueDocument(records));
   auto application = std::make_shared<word::Application>();
-  const std::string out = (std::filesystem::temp_directory_path() / "bench_merger_scaling.docx").string();
+  const platform::PrivateFolder folder("bench-merger-");
+  const std::string out = folder / "scaling.docx";
   std::vector<double> times;
   for (int i = 0; i <= runs; ++i) {
     const auto start = std::chrono::steady_clock::now();

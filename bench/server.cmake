@@ -1,4 +1,2 @@
-if(TARGET valueserver)
-  add_executable(bench_server_exchange ${CMAKE_CURRENT_LIST_DIR}/server_exchange.cpp)
-  target_link_libraries(bench_server_exchange PRIVATE valueserver templating platform test_support)
-endif()
+talvero_program(bench_server_exchange SOURCES ${CMAKE_CURRENT_LIST_DIR}/server_exchange.cpp
+                LIBS talvero_server talvero_template talvero_platform talvero_test_support)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/temp_files.h"
 #include "server/database.h"
 #include "server/read_connection.h"
 #include "server/demo_database.h"
@@ -57,8 +58,7 @@ std::string addBigOrder(const std::string& path, const std::string& id, int line
 }  // namespace
 
 int main() {
-  auto dir = std::filesystem::temp_directory_path() / ("bench_server_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const platform::PrivateFolder dir("bench-server-");
   std::string path = dir / "demo.db";
   valueserver::initDemo(path);
   std::string small = addBigOrder(path, "0000000009000100", 100);
@@ -94,6 +94,5 @@ int main() {
               per10000 / per100);
   std::printf("template download (37 KB)        %9.1f us\n", download);
   server.stop();
-  std::filesystem::remove_all(dir);
   return 0;
 }

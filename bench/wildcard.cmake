@@ -1,4 +1,1 @@
-if(TARGET word)
-  add_executable(bench_wildcard_find ${CMAKE_CURRENT_LIST_DIR}/wildcard_find.cpp)
-  target_link_libraries(bench_wildcard_find PRIVATE word platform)
-endif()
+talvero_program(bench_wildcard_find SOURCES ${CMAKE_CURRENT_LIST_DIR}/wildcard_find.cpp LIBS talvero_word)

@@ -9,6 +9,7 @@
 #include "platform/message_pump.h"
 #include "server/demo_database.h"
 #include "server/value_server.h"
+#include "word/package_check.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ int serve(const valueserver::ServerOptions& options) {
 
 int run(const std::vector<std::string>& args) {
   valueserver::ServerOptions options;
+  // Only what the generator's engine opens is stored: a template that cannot
+  // be opened would fail every later generation.
+  options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.docx", bytes); };
   std::string demo;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];

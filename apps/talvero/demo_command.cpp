@@ -10,6 +10,7 @@
 
 #include "command.h"
 #include "host_page.h"
+#include "pdf_beside.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 #include "report_counting_box.h"
@@ -24,26 +25,6 @@ namespace fs = std::filesystem;
 
 const char* const usageLine = "demo [--out DIR]";
 
-// A folder of the demo's own for its database, removed with the object.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::string pattern = platform::temporaryDirectory() + "/talvero-demo-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw platform::Failure(75, "Path/File access error (" + pattern + ")");
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 void generateSingle(platform::MessageBox& box, const std::string& host, const std::string& oid) {
   HostPage page(box);
   page.control().InitProperties();
@@ -55,11 +36,12 @@ void generateSingle(platform::MessageBox& box, const std::string& host, const st
   }
 }
 
-void generateBatch(platform::MessageBox& box, const std::string& host, const std::vector<std::string>& oids,
+// False when a PDF of the batch could not be written.
+bool generateBatch(platform::MessageBox& box, const std::string& host, const std::vector<std::string>& oids,
                    const std::string& outDir) {
   HostPage page(box);
   page.control().InitProperties();
-  if (!page.display()) return;
+  if (!page.display()) return true;
   page.control().host(host);
   page.control().batchProcess(true);
   generator::BatchAnswers answers;
@@ -69,6 +51,13 @@ void generateBatch(platform::MessageBox& box, const std::string& host, const std
   const std::vector<std::string> documents = page.remainingDocuments();
   std::printf("batch mode, %zu orders, saved in %s:\n", documents.size(), outDir.c_str());
   for (const std::string& path : documents) std::printf("  %s\n", path.c_str());
+  std::printf("their PDFs, for reading without a word processor:\n");
+  std::fflush(stdout);
+  const bool pdfs = writePdfsBeside(documents, "talvero demo: ");
+  for (const std::string& path : documents) {
+    if (fs::exists(pdfBeside(path))) std::printf("  %s\n", pdfBeside(path).c_str());
+  }
+  return pdfs;
 }
 
 int demo(const std::string& out) {
@@ -79,8 +68,8 @@ int demo(const std::string& out) {
     std::fprintf(stderr, "talvero demo: cannot create %s: %s\n", outDir.c_str(), error.message().c_str());
     return 1;
   }
-  PrivateFolder data;
-  const std::string database = data.path() + "/demo.db";
+  const platform::PrivateFolder data("talvero-demo-");  // the demo's database
+  const std::string database = data / "demo.db";
   valueserver::initDemo(database);
   valueserver::ServerOptions options;
   options.port = 0;
@@ -92,9 +81,9 @@ int demo(const std::string& out) {
   ReportCountingBox box;
   const std::vector<std::string> orders = valueserver::demoOrderIds();
   generateSingle(box, server.url(), orders.front());
-  generateBatch(box, server.url(), orders, outDir);
+  const bool pdfs = generateBatch(box, server.url(), orders, outDir);
   server.stop();
-  return box.reports() == 0 ? 0 : 1;
+  return box.reports() == 0 && pdfs ? 0 : 1;
 }
 
 int demoCommand(const std::vector<std::string>& args) {
@@ -104,7 +93,8 @@ int demoCommand(const std::vector<std::string>& args) {
       std::printf("usage: talvero %s\n\n"
                   "Starts the reference value server on a free loopback port with a fresh demo\n"
                   "database, generates one order's document in single mode and every demo\n"
-                  "order's in batch mode into DIR (default ./talvero-demo), prints where the\n"
+                  "order's in batch mode into DIR (default ./talvero-demo), writes the PDF of\n"
+                  "each batch document beside it (through LibreOffice), prints where the\n"
                   "documents are and stops the server.\n",
                   usageLine);
       return 0;

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "host_page.h"
+#include "pdf_beside.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
 #include "report_counting_box.h"
@@ -19,7 +20,7 @@ namespace {
 
 const char* const usageLine =
     "generate --type T --template MID --oid ID [--oid ID ...] [--host URL] "
-    "[--batch [--save-dir DIR] [--print]] [--properties FILE]";
+    "[--batch [--save-dir DIR] [--print]] [--pdf] [--keep-fields] [--properties FILE]";
 
 const char* const helpText =
     "\n"
@@ -36,6 +37,10 @@ const char* const helpText =
     "  --batch           one cycle for every object, options answered from:\n"
     "    --save-dir DIR  keep the documents in DIR (else in the temporary folder)\n"
     "    --print         print every document\n"
+    "  --pdf             also write a PDF beside each document that remains\n"
+    "                    (same name, .pdf), through LibreOffice\n"
+    "  --keep-fields     keep the formula fields live (property keepFields); by\n"
+    "                    default they are stored as the results they show\n"
     "  --properties FILE read the control's properties from FILE, write them back\n"
     "\n"
     "Prints the path of every document that remains, one a line; messages go to\n"
@@ -50,6 +55,8 @@ struct GenerateOptions {
   bool batch = false;
   std::optional<std::string> saveDir;
   bool print = false;
+  bool pdf = false;
+  bool keepFields = false;
   std::optional<std::string> properties;
 };
 
@@ -69,6 +76,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, GenerateO
     std::optional<std::string> given;
     if (flag == "--batch") options.batch = true;
     else if (flag == "--print") options.print = true;
+    else if (flag == "--pdf") options.pdf = true;
+    else if (flag == "--keep-fields") options.keepFields = true;
     else if (flag == "--type" || flag == "--template" || flag == "--oid" || flag == "--host" ||
              flag == "--save-dir" || flag == "--properties") {
       given = value();
@@ -120,6 +129,7 @@ int run(const GenerateOptions& options) {
   if (page.display()) {
     if (options.host) control.host(*options.host);
     if (options.batch) control.batchProcess(true);
+    if (options.keepFields) control.keepFields(true);
     generator::BatchAnswers answers;
     answers.save = options.saveDir.has_value();
     if (answers.save) answers.saveDirectory = typedFolder(*options.saveDir);
@@ -133,8 +143,10 @@ int run(const GenerateOptions& options) {
       })) {
     return 1;
   }
-  for (const std::string& path : page.remainingDocuments()) std::printf("%s\n", path.c_str());
-  return box.reports() == 0 ? 0 : 1;
+  const std::vector<std::string> documents = page.remainingDocuments();
+  for (const std::string& path : documents) std::printf("%s\n", path.c_str());
+  const bool pdfsWritten = !options.pdf || writePdfsBeside(documents, "talvero generate: ");
+  return box.reports() == 0 && pdfsWritten ? 0 : 1;
 }
 
 int generateCommand(const std::vector<std::string>& args) {

@@ -11,7 +11,9 @@
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
 #include "template/xml_text.h"
+#include "platform/trap.h"
 #include "word/application.h"
+#include "word/converter.h"
 #include "word/print_command.h"
 
 namespace app {
@@ -19,13 +21,17 @@ namespace app {
 namespace {
 
 const char* kUsage =
-    "usage: talvero merge TEMPLATE VALUES.xml -o OUT [--print] [--print-command 'PROGRAM ARG...']...\n"
+    "usage: talvero merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]\n"
+    "                     [--print-command 'PROGRAM ARG...']...\n"
     "\n"
     "Writes the values of VALUES.xml (a value document, its root element first)\n"
     "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
     "TEMPLATE itself is not changed. Every message goes to standard error.\n"
     "\n"
     "  -o OUT             where the merged document is saved\n"
+    "  --pdf OUT.pdf      also write the document as a PDF (through LibreOffice)\n"
+    "  --keep-fields      keep the formula fields live; by default they are stored\n"
+    "                     as the results they show, so that every reader shows them\n"
     "  --print            also print it, and return once printing has ended\n"
     "  --print-command C  print with C instead of converting with soffice and\n"
     "                     sending the PDF to lp; give it once per command run in\n"
@@ -38,6 +44,8 @@ struct Options {
   std::string templatePath;
   std::string valuesPath;
   std::string outPath;
+  std::string pdfPath;
+  bool keepFields = false;
   bool print = false;
   std::vector<word::PrintCommand::Command> printCommands;
 };
@@ -58,11 +66,15 @@ int parse(const std::vector<std::string>& args, Options& options) {
     }
     if (arg == "--print") {
       options.print = true;
-    } else if (arg == "-o" || arg == "--print-command") {
+    } else if (arg == "--keep-fields") {
+      options.keepFields = true;
+    } else if (arg == "-o" || arg == "--pdf" || arg == "--print-command") {
       if (i + 1 == args.size()) return usageError(arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "-o") {
         options.outPath = value;
+      } else if (arg == "--pdf") {
+        options.pdfPath = value;
       } else {
         options.printCommands.push_back(word::PrintCommand::splitArguments(value));
         if (options.printCommands.back().empty()) return usageError("empty print command");
@@ -113,6 +125,15 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+void writePdf(const std::string& document, const std::string& pdf, platform::MessageBox& box) {
+  try {
+    word::convertToPdf(document, pdf);
+  } catch (const platform::Failure& failure) {
+    box.show({"talvero merge: no PDF written to " + pdf + " (" + platform::numberAndDescription(failure) + ")",
+              platform::Buttons::OK, platform::Icon::None, "talvero"});
+  }
+}
+
 int merge(const std::vector<std::string>& args) {
   Options options;
   if (int status = parse(args, options)) return status < 0 ? 0 : status;
@@ -137,13 +158,15 @@ int merge(const std::vector<std::string>& args) {
   parser.wo(application);
   parser.word_filename(options.templatePath);
   parser.tobeP(options.print);
+  parser.keepFields(options.keepFields);
   parser.save_as_location(options.outPath);
   parser.find_replace_in_Word();
+  if (!options.pdfPath.empty() && box.count() == 0) writePdf(options.outPath, options.pdfPath, box);
   return box.count() == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-static const bool registered = registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--print]", merge});
+static const bool registered = registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]", merge});
 
 }  // namespace app

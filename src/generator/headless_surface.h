@@ -29,7 +29,7 @@ class HeadlessSurface : public Surface {
   bool value(Element element) const override { return state(element).value; }
   void repaint(Element element) override;
 
-  const ElementState& state(Element element) const { return states_[static_cast<int>(element)]; }
+  const ElementState& state(Element element) const { return states_[static_cast<std::size_t>(element)]; }
   const std::vector<std::string>& changes() const { return changes_; }
 
   // The user's click: a check box toggles. Does nothing and returns false
@@ -41,7 +41,7 @@ class HeadlessSurface : public Surface {
   bool type(Element element, const std::string& text);
 
  private:
-  ElementState& mutableState(Element element) { return states_[static_cast<int>(element)]; }
+  ElementState& mutableState(Element element) { return states_[static_cast<std::size_t>(element)]; }
   bool usable(Element element) const { return state(element).enabled && state(element).visible; }
   void record(Element element, const std::string& change);
 

@@ -110,6 +110,11 @@ void ValueReaderActiveX::bquit(bool value) {
   container_.PropertyChanged("bquit");
 }
 
+void ValueReaderActiveX::keepFields(bool value) {
+  keepFields_ = value;
+  container_.PropertyChanged("keepFields");
+}
+
 void ValueReaderActiveX::InitProperties() {
   oid_ = noObject;
   mid_ = noObject;
@@ -117,6 +122,7 @@ void ValueReaderActiveX::InitProperties() {
   host_ = defaultHost;
   batchProcess_ = false;
   bquit_ = false;
+  keepFields_ = false;
 }
 
 void ValueReaderActiveX::ReadProperties(platform::PropertyBag& bag) {
@@ -126,6 +132,7 @@ void ValueReaderActiveX::ReadProperties(platform::PropertyBag& bag) {
   host_ = bag.ReadProperty("host", defaultHost);
   batchProcess_ = toBoolean(bag.ReadProperty("batchProcess", booleanText(false)));
   bquit_ = toBoolean(bag.ReadProperty("bquit", booleanText(false)));
+  keepFields_ = toBoolean(bag.ReadProperty("keepFields", booleanText(false)));
 }
 
 void ValueReaderActiveX::WriteProperties(platform::PropertyBag& bag) const {
@@ -135,6 +142,7 @@ void ValueReaderActiveX::WriteProperties(platform::PropertyBag& bag) const {
   bag.WriteProperty("host", host_, defaultHost);
   bag.WriteProperty("batchProcess", booleanText(batchProcess_), booleanText(false));
   bag.WriteProperty("bquit", booleanText(bquit_), booleanText(false));
+  bag.WriteProperty("keepFields", booleanText(keepFields_), booleanText(false));
 }
 
 void ValueReaderActiveX::Show() {

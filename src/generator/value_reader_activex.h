@@ -90,6 +90,11 @@ class ValueReaderActiveX {
   void batchProcess(bool value);
   bool bquit() const { return bquit_; }
   void bquit(bool value);
+  // The merged documents keep their formula fields live instead of storing
+  // the results they show (see merger::XmlParser::keepFields); persisted as
+  // "keepFields", False by default.
+  bool keepFields() const { return keepFields_; }
+  void keepFields(bool value);
 
   // The hidden Word of the cycle; the host may read or replace it.
   std::shared_ptr<word::Application> appli;
@@ -169,6 +174,7 @@ class ValueReaderActiveX {
   std::string oid_, mid_, objectType_, host_;
   bool batchProcess_ = false;
   bool bquit_ = false;
+  bool keepFields_ = false;
 
   std::unique_ptr<scanner::DocParser> docP_;
   std::unique_ptr<merger::XmlParser> xmlP_;

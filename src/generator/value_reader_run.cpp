@@ -91,6 +91,7 @@ void ValueReaderActiveX::Start() {
         at(2);
         docP().wo(appli);
         xmlP().wo(appli);
+        xmlP().keepFields(keepFields_);
         at(3);
         show(Panel::leaveInitial);
         at(4);

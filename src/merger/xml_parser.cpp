@@ -144,6 +144,7 @@ void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dic
   removeTableKeywords();
   at(8);
   document().Fields().Update();
+  if (!keepFields_) document().Fields().UnlinkFormulas();
   at(9);
   document().SaveAs(save_as_location_);
   at(10);

@@ -48,6 +48,13 @@ class XmlParser {
   void wo(std::shared_ptr<word::Application> application);
   bool tobeP() const { return tobeP_; }
   void tobeP(bool print) { tobeP_ = print; }
+  // After the field update the formula fields are stored as the results they
+  // show, so that every reader shows the same amounts (a reader that
+  // recalculates, such as LibreOffice, would otherwise apply its own number
+  // conventions and ignore the number picture). True keeps them live, for
+  // sites whose users recalculate in Word.
+  bool keepFields() const { return keepFields_; }
+  void keepFields(bool keep) { keepFields_ = keep; }
   // Replaces the value document by a copy of `document`.
   void xDoc(const pugi::xml_document& document);
   // Replaces the value document by `document` itself, which is left empty:
@@ -107,6 +114,7 @@ class XmlParser {
   std::string word_filename_;
   std::string save_as_location_;
   bool tobeP_ = false;
+  bool keepFields_ = false;
   pugi::xml_document xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;

@@ -1,8 +1,6 @@
 #include "platform/failure.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -70,26 +68,19 @@ std::int16_t toInt16(long value) { return checkedInt16(static_cast<double>(value
 std::int16_t toInt16(const std::string& text) {
   std::size_t begin = text.find_first_not_of(" \t");
   std::size_t end = text.find_last_not_of(" \t");
-  if (begin == std::string::npos) throw errors::typeMismatch("\"" + text + "\" is not a number");
-  std::string trimmed = text.substr(begin, end - begin + 1);
-  // Plain decimal integers, what the exchanged documents carry, need no
-  // general conversion.
+  if (begin == std::string::npos) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
+  const std::string_view trimmed = std::string_view(text).substr(begin, end - begin + 1);
   const bool signed_ = trimmed[0] == '+' || trimmed[0] == '-';
-  const std::string_view digits = std::string_view(trimmed).substr(signed_ ? 1 : 0);
-  if (!digits.empty() && digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos) {
-    long value = 0;
-    for (char digit : digits) value = value * 10 + (digit - '0');
-    if (trimmed[0] == '-') value = -value;
-    return checkedInt16(static_cast<double>(value), text);
+  const std::string_view digits = trimmed.substr(signed_ ? 1 : 0);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    throw errors::typeMismatch("\"" + text + "\" is not a whole number");
   }
-  errno = 0;
-  char* stop = nullptr;
-  double value = std::strtod(trimmed.c_str(), &stop);
-  if (stop != trimmed.c_str() + trimmed.size() || std::isnan(value) || trimmed.find_first_of("xXpPnN") != std::string::npos) {
-    throw errors::typeMismatch("\"" + text + "\" is not a number");
-  }
-  const double rounded = std::nearbyint(value);  // the default rounding mode is half to even
-  return checkedInt16(errno == ERANGE ? HUGE_VAL : rounded, text);
+  // Leading zeros never overflow; past six significant digits the value is out of range anyway.
+  const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+  if (significant.size() > 6) throw errors::overflow("\"" + text + "\" is outside -32768..32767");
+  long value = 0;
+  for (char digit : significant) value = value * 10 + (digit - '0');
+  return checkedInt16(static_cast<double>(trimmed[0] == '-' ? -value : value), text);
 }
 
 }  // namespace platform

@@ -40,10 +40,10 @@ Failure objectMissing(const std::string& detail = {});    // 91
 Failure keyAlreadyPresent();                              // 457
 }  // namespace errors
 
-// Text to a 16-bit signed integer, as a classic runtime conversion does:
-// blanks around the number are allowed, a fraction rounds half to even,
-// a value outside -32768..32767 is an overflow (6), anything that is not a
-// number a type mismatch (13).
+// A decimal whole number to a 16-bit signed integer: an optional sign and
+// decimal digits, blanks around them allowed. A value outside -32768..32767
+// is an overflow (6); anything else (a fraction, an exponent, hexadecimal, an
+// empty text) a type mismatch (13), never a rounded number.
 std::int16_t toInt16(const std::string& text);
 // The same range check for a whole number.
 std::int16_t toInt16(long value);

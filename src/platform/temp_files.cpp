@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "platform/failure.h"
 
@@ -82,10 +84,58 @@ std::string temporaryDirectory() {
   return "/tmp";
 }
 
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  std::string pattern = temporaryDirectory() + "/" + prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw Failure(75, "Path/File access error (no private folder " + pattern + ": " + std::strerror(errno) + ")");
+  }
+  path_ = std::move(pattern);
+}
+
+PrivateFolder::~PrivateFolder() { remove(); }
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+PrivateFolder& PrivateFolder::operator=(PrivateFolder&& other) noexcept {
+  if (this != &other) {
+    remove();
+    path_ = std::exchange(other.path_, {});
+  }
+  return *this;
+}
+
+void PrivateFolder::remove() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 void writePrivateFile(const std::string& path, const std::string& bytes) {
   Descriptor file(openForPrivateWrite(path));
   requirePrivateRegularFile(file.get(), path);
   writeAll(file.get(), bytes, path);
+}
+
+std::string readFileBytes(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw errors::fileNotFound(path);
+    throw openFailure(errno, path);
+  }
+  Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw Failure(75, "Path/File access error (" + path + " is not a regular file)");
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(errno) + ")");
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace platform

@@ -97,7 +97,7 @@ double addLines(Statement& insert, long long& lineId, const std::string& orderId
   int count = 2 + order % 3;
   double total = 0;
   for (int number = count; number >= 1; --number) {
-    const Product& product = kProducts[(order + number) % std::size(kProducts)];
+    const Product& product = kProducts[static_cast<std::size_t>(order + number) % std::size(kProducts)];
     long long qty = 1 + (order * 7 + number * 3) % 12;
     double amount = std::round(static_cast<double>(qty) * product.price * 100) / 100;
     total += amount;
@@ -116,13 +116,14 @@ void addOrders(Database& db, int orders) {
   long long lineId = kFirstLine;
   std::vector<std::string> ids = demoOrderIds(orders);
   for (int k = 0; k < orders; ++k) {
+    const std::string& id = ids[static_cast<std::size_t>(k)];
     order.reset();
-    order.bind(1, ids[k]).bind(2, idText(1 + k % std::size(kClients)));
+    order.bind(1, id).bind(2, idText(1 + k % static_cast<long long>(std::size(kClients))));
     order.bind(3, "CMD-2024-" + std::to_string(kFirstOrder + k)).bind(4, dateOf(k));
     order.step();
-    double sum = addLines(line, lineId, ids[k], k);
+    double sum = addLines(line, lineId, id, k);
     total.reset();
-    total.bind(1, sum).bind(2, ids[k]);
+    total.bind(1, sum).bind(2, id);
     total.step();
   }
 }

@@ -66,10 +66,18 @@ std::optional<std::string> TemplateStore::templateBytes(const std::string& id) {
   return query.blob(0);
 }
 
-std::string TemplateStore::upload(const std::string& code, const std::string& bytes) {
+std::string TemplateStore::upload(const std::string& code, const std::string& bytes,
+                                  const std::function<void(const std::string&)>& check) {
   if (!tableOfCode(code)) throw Refusal(404, "Unknown table code '" + code + "'");
   std::string why;
   if (!isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
+  if (check) {
+    try {
+      check(bytes);
+    } catch (const platform::Failure& failure) {
+      throw Refusal(415, "Not a Word document: " + failure.description());
+    }
+  }
   return add(code, "", bytes);
 }
 

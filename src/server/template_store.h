@@ -7,6 +7,7 @@
 // Template ids are 16-digit texts, "0000000000000001" upwards.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,9 +31,11 @@ class TemplateStore {
 
   std::optional<std::string> templateBytes(const std::string& id);
   // Stores `bytes` as a template of the table coded `code` and returns its
-  // new id. Refuses (Refusal) an unknown code and bytes that are not a Word
-  // package (a zip holding word/document.xml).
-  std::string upload(const std::string& code, const std::string& bytes);
+  // new id. Refuses (Refusal) an unknown code, bytes that are not a Word
+  // package (a zip holding word/document.xml), and those that `check`, when
+  // given, refuses with a platform::Failure (415 with its description).
+  std::string upload(const std::string& code, const std::string& bytes,
+                     const std::function<void(const std::string&)>& check = {});
   // Stores without checks, under a name; for the demo database.
   std::string add(const std::string& code, const std::string& name, const std::string& bytes);
 

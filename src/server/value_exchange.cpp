@@ -26,14 +26,26 @@ struct Context {
   std::string id;
 };
 
-long positionOf(const pugi::xml_node& cell, const char* attribute) {
+// Cell positions are 16-bit numbers, as the merger reads them.
+constexpr long kLowestPosition = -32768;
+constexpr long kHighestPosition = 32767;
+
+Refusal positionRefusal(const char* attribute, const std::string& text) {
+  return Refusal(400, std::string("Cell ") + attribute + " \"" + text + "\" is not a whole number from " +
+                          std::to_string(kLowestPosition) + " to " + std::to_string(kHighestPosition));
+}
+
+// The cell's position `attribute`, `offset` rows further down.
+long positionOf(const pugi::xml_node& cell, const char* attribute, long offset = 0) {
   std::string text = cell.attribute(attribute).value();
   long number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw Refusal(400, std::string("Cell ") + attribute + " \"" + text + "\" is not a whole number");
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < kLowestPosition ||
+      number > kHighestPosition) {
+    throw positionRefusal(attribute, text);
   }
-  return number;
+  if (number + offset > kHighestPosition) throw positionRefusal(attribute, std::to_string(number + offset));
+  return number + offset;
 }
 
 // The Ids of the block's records, in order; none when its condition does
@@ -77,7 +89,7 @@ void answerRecord(Context& context, const std::string& table, const std::string&
     answer.append_attribute(names::name) = name.c_str();
     answer.append_attribute(names::value) = context.resolver.value(table, id, name).c_str();
     answer.append_attribute(names::numCol) = std::to_string(positionOf(cell, names::numCol)).c_str();
-    answer.append_attribute(names::numRow) = std::to_string(positionOf(cell, names::numRow) + n).c_str();
+    answer.append_attribute(names::numRow) = std::to_string(positionOf(cell, names::numRow, n)).c_str();
     if (pugi::xml_attribute format = cell.attribute(names::format)) {
       answer.append_attribute(names::format) = format.value();
     }

@@ -52,19 +52,24 @@ std::string ValueResolver::value(const std::string& objectTable, const std::stri
 }
 
 Statement* ValueResolver::statementFor(const std::string& objectTable, const std::string& reference) {
-  std::string key = objectTable + '\n' + reference;
-  auto found = statements_.find(key);
-  if (found != statements_.end()) return found->second.get();
-
-  std::unique_ptr<Statement> statement;
   auto parsed = parseReference(reference);
-  if (parsed && schema_.hasColumn(parsed->table, parsed->column)) {
-    Link link = linkBetween(schema_, objectTable, parsed->table);
-    if (link != Link::None) {
-      statement = std::make_unique<Statement>(db_, selectSql(objectTable, link, parsed->table, parsed->column));
-    }
+  if (!parsed || !schema_.hasColumn(parsed->table, parsed->column)) return nullptr;
+  const Link link = linkBetween(schema_, objectTable, parsed->table);
+  if (link == Link::None) return nullptr;
+
+  Key key{objectTable, parsed->table, parsed->column};
+  if (auto found = byKey_.find(key); found != byKey_.end()) {
+    recent_.splice(recent_.begin(), recent_, found->second);
+    return recent_.front().statement.get();
   }
-  return statements_.emplace(key, std::move(statement)).first->second.get();
+  auto statement = std::make_unique<Statement>(db_, selectSql(objectTable, link, parsed->table, parsed->column));
+  if (recent_.size() >= kCachedStatements) {
+    byKey_.erase(recent_.back().key);
+    recent_.pop_back();
+  }
+  recent_.push_front({key, std::move(statement)});
+  byKey_.emplace(std::move(key), recent_.begin());
+  return recent_.front().statement.get();
 }
 
 }  // namespace valueserver

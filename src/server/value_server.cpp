@@ -1,11 +1,14 @@
 #include "server/value_server.h"
 
-#include <httplib.h>
-
+#include <cerrno>
+#include <cstring>
 #include <thread>
+
+#include "server/bounded_http_server.h"
 
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "server/bounded_http_server.h"
 #include "server/connection_pool.h"
 #include "server/database.h"
 #include "server/refusal.h"
@@ -42,7 +45,8 @@ std::string defaultText(int status, std::size_t maxBodyBytes) {
 }  // namespace
 
 struct ValueServer::Running {
-  httplib::Server http;
+  explicit Running(const ConnectionLimits& limits) : http(limits) {}
+  BoundedHttpServer http;
   std::thread thread;
 };
 
@@ -112,7 +116,7 @@ class Exchanges {
   void upload(const httplib::Request& request, httplib::Response& response) {
     std::string code = requiredParam(request, "ObjSql");
     Database db(options_.database, Database::Mode::ReadWrite);
-    response.set_content(TemplateStore(db).upload(code, request.body), kText);
+    response.set_content(TemplateStore(db).upload(code, request.body, options_.checkPackage), kText);
   }
 
   const ServerOptions& options_;
@@ -131,21 +135,22 @@ int ValueServer::start() {
     Database db(options_.database, Database::Mode::ReadOnly);
     TemplateStore(db).check();
   }
-  auto running = std::make_unique<Running>();
+  auto running = std::make_unique<Running>(options_.limits);
   auto exchanges = std::make_shared<Exchanges>(options_);
-  httplib::Server& http = running->http;
+  BoundedHttpServer& http = running->http;
   http.set_payload_max_length(options_.maxBodyBytes);
-  http.set_tcp_nodelay(true);  // replies go out in several writes
   http.Get(".*", [exchanges](const httplib::Request& q, httplib::Response& r) { exchanges->get(q, r); });
   http.Post(".*", [exchanges](const httplib::Request& q, httplib::Response& r) { exchanges->post(q, r); });
   http.set_error_handler([max = options_.maxBodyBytes](const httplib::Request&, httplib::Response& r) {
     if (r.body.empty()) r.set_content(defaultText(r.status, max), kText);
   });
 
-  int port = options_.port == 0 ? http.bind_to_any_port(options_.bind)
-                                : (http.bind_to_port(options_.bind, options_.port) ? options_.port : -1);
+  const int port = http.bindExclusively(options_.bind, options_.port);
   if (port < 0) {
-    throw platform::Failure(5, "Cannot listen on " + options_.bind + ":" + std::to_string(options_.port));
+    const int error = errno;
+    throw platform::Failure(5, "Cannot listen on " + options_.bind + ":" + std::to_string(options_.port) +
+                                   (error == EADDRINUSE ? ": the port is in use by another program"
+                                                        : std::string(": ") + std::strerror(error)));
   }
   running->thread = std::thread([&http] { http.listen_after_bind(); });
   // stop() only works once the loop runs, so do not return before.
@@ -159,6 +164,7 @@ void ValueServer::stop() {
   if (!running_) return;
   running_->http.stop();
   running_->thread.join();
+  running_->http.shutdown();
   running_.reset();
 }
 

@@ -14,8 +14,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "server/connection_limits.h"
 
 namespace valueserver {
 
@@ -25,6 +28,11 @@ struct ServerOptions {
   std::string base = "/Corvane-dev";
   std::string database;
   std::size_t maxBodyBytes = 16 * 1024 * 1024;
+  ConnectionLimits limits;
+  // Refuses (throws platform::Failure saying why) an uploaded package that
+  // the document engine does not open; the server itself only checks that
+  // it is a zip holding word/document.xml. Called on the server's threads.
+  std::function<void(const std::string& bytes)> checkPackage;
 };
 
 class ValueServer {
@@ -36,7 +44,8 @@ class ValueServer {
 
   // Checks the database, binds and starts answering on a thread of its own;
   // returns the port bound. Fails (platform::Failure) on a missing or
-  // foreign database and on an address that cannot be bound.
+  // foreign database and on an address that cannot be bound, a port another
+  // server listens on included.
   int start();
   // Stops answering and waits for the server's thread; harmless when stopped.
   void stop();

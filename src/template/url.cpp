@@ -13,7 +13,8 @@ std::string encodeQueryValue(std::string_view value) {
   static const char hex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(value.size());
-  for (unsigned char c : value) {
+  for (const char byte : value) {
+    const auto c = static_cast<unsigned char>(byte);
     if (isUnreserved(c)) {
       encoded += static_cast<char>(c);
     } else {

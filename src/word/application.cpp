@@ -20,7 +20,7 @@ std::shared_ptr<Document> Documents::Open(const std::string& path) {
 
 Document& Documents::operator()(int index) {
   if (index < 1 || index > Count()) throw detail::errors::memberMissing();
-  return *open_[index - 1];
+  return *open_[static_cast<std::size_t>(index - 1)];
 }
 
 int Documents::Count() const { return static_cast<int>(open_.size()); }

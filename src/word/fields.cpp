@@ -41,7 +41,7 @@ bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
 
 }  // namespace
 
-void Fields::Update() {
+void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, detail::Paragraph&)>& visit) {
   state_->checkOpen();
   // Only a paragraph of the text whose markup may hold a field has one to update.
   std::unordered_map<pugi::xml_node_struct*, detail::Paragraph*> paragraphs;
@@ -54,12 +54,21 @@ void Fields::Update() {
     if (!fields::isCalculated(field.code)) continue;
     auto holder = paragraphs.find(field.paragraph.internal_object());
     if (holder == paragraphs.end() || !endsWithin(field.begin, field.paragraph)) continue;
-    detail::Paragraph* p = holder->second;
-    fields::setResult(field, detail::calculate(*state_, *p, field.code));
+    visit(field, *holder->second);
     state_->markChanged();
-    state_->reindex(p);
+    state_->reindex(holder->second);
   }
   state_->keepSelectionInText();
+}
+
+void Fields::Update() {
+  forEachFormula([this](const fields::FieldRef& field, detail::Paragraph& p) {
+    fields::setResult(field, detail::calculate(*state_, p, field.code));
+  });
+}
+
+void Fields::UnlinkFormulas() {
+  forEachFormula([](const fields::FieldRef& field, detail::Paragraph&) { fields::unlink(field); });
 }
 
 int Fields::Count() const {

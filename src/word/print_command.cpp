@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/failure.h"
+#include "platform/temp_files.h"
 
 extern char** environ;
 
@@ -42,33 +43,6 @@ std::string fillPlaceholders(const std::string& argument, const std::string& dir
   return filled;
 }
 
-std::string makePrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvero-print-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw commandFailed(std::string("no temporary folder: ") + std::strerror(errno));
-  return pattern;
-}
-
-void writePrivateFile(const std::string& path, const std::string& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw commandFailed("cannot write " + path + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      throw commandFailed("cannot write " + path + ": " + std::strerror(errno));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  close(fd);
-}
-
-void removeFolder(const std::string& dir) {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
-}
-
 }  // namespace
 
 std::vector<PrintCommand::Command> PrintCommand::defaultCommands() {
@@ -91,27 +65,21 @@ PrintCommand::~PrintCommand() {
     int status = 0;
     while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    removeFolder(job.dir);
   }
 }
 
 void PrintCommand::submit(const std::string& package, const std::string& name) {
   if (commands_.empty() || commands_.front().empty()) throw commandFailed("no print command");
-  Job job{makePrivateFolder(), name};
-  try {
-    writePrivateFile(job.dir + "/document.docx", package);
-    start(job);
-  } catch (...) {
-    removeFolder(job.dir);
-    throw;
-  }
+  Job job{platform::PrivateFolder("talvero-print-"), name};
+  platform::writePrivateFile(job.dir / "document.docx", package);
+  start(job);
   jobs_.push_back(std::move(job));
 }
 
 void PrintCommand::start(Job& job) {
   const Command& command = commands_[job.next++];
   std::vector<std::string> arguments;
-  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir, job.title));
+  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -149,12 +117,10 @@ int PrintCommand::pendingJobs() {
     try {
       finished = ended < 0 || advance(jobs_[i], status);
     } catch (...) {
-      removeFolder(jobs_[i].dir);
       jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
       throw;
     }
     if (finished) {
-      removeFolder(jobs_[i].dir);
       jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;

@@ -27,6 +27,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/temp_files.h"
 #include "word/print_backend.h"
 
 namespace word {
@@ -53,7 +54,7 @@ class PrintCommand : public PrintBackend {
 
  private:
   struct Job {
-    std::string dir;
+    platform::PrivateFolder dir;  // removed with the job
     std::string title;
     std::size_t next = 0;  // the command after the running one
     pid_t pid = -1;

@@ -27,7 +27,7 @@ int Cells::Count() const {
 
 Cell Cells::operator()(int index) const {
   if (index < 1 || index > Count()) throw detail::errors::memberMissing();
-  return word::Cell(state_, row_->cells[index - 1]);
+  return word::Cell(state_, row_->cells[static_cast<std::size_t>(index - 1)]);
 }
 
 void Row::Select() {
@@ -53,7 +53,7 @@ int Rows::Count() const {
 
 Row Rows::operator()(int index) const {
   if (index < 1 || index > Count()) throw detail::errors::memberMissing();
-  return word::Row(state_, table_->rows[first_ - 1 + index - 1]);
+  return word::Row(state_, table_->rows[static_cast<std::size_t>(first_ - 1 + index - 1)]);
 }
 
 Row Rows::Add(std::optional<word::Row> BeforeRow) {
@@ -75,9 +75,9 @@ Rows Table::Rows() const {
 Cell Table::Cell(int row, int column) const {
   state_->checkAlive(node_);
   if (row < 1 || row > static_cast<int>(node_->rows.size())) throw detail::errors::memberMissing();
-  const detail::RowNode* r = node_->rows[row - 1];
+  const detail::RowNode* r = node_->rows[static_cast<std::size_t>(row - 1)];
   if (column < 1 || column > static_cast<int>(r->cells.size())) throw detail::errors::memberMissing();
-  return word::Cell(state_, r->cells[column - 1]);
+  return word::Cell(state_, r->cells[static_cast<std::size_t>(column - 1)]);
 }
 
 void Table::Select() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "apps_program.h"
+#include "command_output.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
   EXPECT_TRUE(contains(run.err, "voulez vous le créer ? ")) << run.err;
   ASSERT_EQ(run.outLines().size(), 3u) << run.out;
   for (int k = 0; k < 3; ++k) {
-    const fs::path document = run.outLines()[k];
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
     EXPECT_EQ(fs::canonical(document.parent_path()), fs::canonical(cwd_ / "out"));
     EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
   }
@@ -72,7 +73,7 @@ TEST_F(GenerateCommand, BatchWithAnEmptySaveFolderKeepsTheDocumentsPrivateInTemp
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.outLines().size(), 2u) << run.out;
   for (int k = 0; k < 2; ++k) {
-    const fs::path document = run.outLines()[k];
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
     EXPECT_EQ(document.parent_path(), temp_.path());
     EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
     EXPECT_EQ(fs::status(document).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -156,4 +157,24 @@ TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.status, 2) << args.back();
     EXPECT_TRUE(contains(run.err, "usage: talvero generate")) << run.err;
   }
+}
+
+TEST_F(GenerateCommand, PdfBesideEveryDocumentAndKeepFieldsKeepsTheFormulas) {
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string(), "--pdf", "--keep-fields"});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.outLines().size(), 2u) << run.out;
+  for (int k = 0; k < 2; ++k) {
+    const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
+    const fs::path pdf = fs::path(document).replace_extension(".pdf");
+    EXPECT_TRUE(contains(testsupport::pdfText(pdf), "Order " + orderNumber(k))) << pdf;
+    EXPECT_TRUE(contains(testsupport::readPackage(document).at("word/document.xml"), "=SUM(ABOVE)")) << document;
+  }
+}
+
+TEST_F(GenerateCommand, WithoutKeepFieldsTheDocumentsHoldNoFormula) {
+  Outcome run = generate(base({orderId(0)}));
+  ASSERT_EQ(run.outLines().size(), 1u) << run.out;
+  EXPECT_FALSE(contains(testsupport::readPackage(run.outLines()[0]).at("word/document.xml"), "instrText"));
 }

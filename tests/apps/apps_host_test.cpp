@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"AnswerWithoutBox", R"({"answer": "Yes"})", R"("no message box is open")"},
         MalformedCase{"UnknownRequest", R"({"jump": 1})",
                       R"("unknown request: expected set, get, call, click, type or answer")"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(HostCommand, UnknownArgumentIsAUsageError) {
   Outcome run = host({}, {"--frobnicate"});

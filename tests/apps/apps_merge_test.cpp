@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 
+#include "command_output.h"
 #include "docx_builder.h"
 
 namespace {
 
 using testsupport::p;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Outcome {
   int status;
@@ -25,9 +28,10 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-Outcome talvero(const std::vector<std::string>& args) {
+// `setting` (NAME=VALUE), when given, is put in the program's environment.
+Outcome talvero(const std::vector<std::string>& args, const std::string& setting = {}) {
   testsupport::TempDir io;
-  std::string command = quoted(TALVERO_BINARY);
+  std::string command = (setting.empty() ? std::string() : "env " + quoted(setting) + " ") + quoted(TALVERO_BINARY);
   for (const auto& arg : args) command += " " + quoted(arg);
   command += " >" + quoted((io / "out").string()) + " 2>" + quoted((io / "err").string());
   const int status = std::system(command.c_str());
@@ -106,17 +110,17 @@ TEST_P(MergeOverItsTemplate, IsRefusedAndTheTemplateStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, MergeOverItsTemplate,
-    ::testing::Values(OutputName{"SamePath", [](const std::string& t, const testsupport::TempDir&) { return t; }},
+    ::testing::Values(OutputName{"SamePath", [](const std::string& templatePath, const testsupport::TempDir&) { return templatePath; }},
                       OutputName{"OtherSpelling",
                                  [](const std::string&, const testsupport::TempDir& d) {
                                    return (d / "." / "template.docx").string();
                                  }},
                       OutputName{"HardLink",
-                                 [](const std::string& t, const testsupport::TempDir& d) {
-                                   std::filesystem::create_hard_link(t, d / "link.docx");
+                                 [](const std::string& templatePath, const testsupport::TempDir& d) {
+                                   std::filesystem::create_hard_link(templatePath, d / "link.docx");
                                    return (d / "link.docx").string();
                                  }}),
-    [](const ::testing::TestParamInfo<OutputName>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutputName>& test) { return std::string(test.param.name); });
 
 TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
   ASSERT_EQ(::mkfifo(outPath.c_str(), 0600), 0);
@@ -124,6 +128,65 @@ TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr("it is not a regular file"));
   EXPECT_EQ(std::filesystem::status(outPath).type(), std::filesystem::file_type::fifo);
+}
+
+// A table of `rows` order lines whose amounts the merge writes as formula
+// fields with a number picture, as the value server's formatted cells ask.
+class MergeWithAmounts : public MergeCommand {
+ protected:
+  void writeOrder(int rows) {
+    testsupport::writeDocx(templatePath, p("$$table condition=\"L:O=O:Id\"$$") +
+                                             testsupport::table({{"$$L:Name$$", "$$L:Amount#format=\"# ##0,00\"$$"}}) +
+                                             p("$$fin$$"));
+    std::string values = "<values><table>";
+    for (int row = 1; row <= rows; ++row) {
+      const std::string n = std::to_string(row);
+      values += "<row><cell name=\"L:Name\" value=\"Line " + n + "\" numCol=\"1\" numRow=\"" + n +
+                "\"/><cell name=\"L:Amount\" value=\"" + n + ",5\" numCol=\"2\" numRow=\"" + n +
+                "\" format=\"# ##0,00\"/></row>";
+    }
+    testsupport::writeFile(valuesPath, values + "</table></values>");
+  }
+  std::string documentXml() { return testsupport::readPackage(outPath).at("word/document.xml"); }
+};
+
+TEST_F(MergeWithAmounts, StoresTheFormulaResultsAsTextByDefault) {
+  writeOrder(2);
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(testsupport::visibleText(outPath), "\nLine 1\n    1,50\nLine 2\n    2,50\n\n");
+  EXPECT_THAT(documentXml(), Not(HasSubstr("instrText")));
+}
+
+TEST_F(MergeWithAmounts, KeepFieldsKeepsTheFieldCodes) {
+  writeOrder(2);
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath, "--keep-fields"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(testsupport::visibleText(outPath), "\nLine 1\n    1,50\nLine 2\n    2,50\n\n");
+  EXPECT_THAT(documentXml(), HasSubstr("=1,5 \\# \"#\u00A0##0,00\""));
+}
+
+TEST_F(MergeWithAmounts, ThePdfHoldsEveryRowWithItsAmount) {
+  writeOrder(60);  // more than one page
+  const std::string pdf = (dir / "order.pdf").string();
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath, "--pdf", pdf});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string text = testsupport::pdfText(pdf);
+  for (int row = 1; row <= 60; ++row) {
+    EXPECT_THAT(text, ContainsRegex("Line " + std::to_string(row) + " +" + std::to_string(row) + ",50\n"));
+  }
+}
+
+TEST_F(MergeWithAmounts, WithoutLibreOfficeThePdfFailsClearlyAndTheDocumentStays) {
+  writeOrder(1);
+  const std::string pdf = (dir / "order.pdf").string();
+  Outcome outcome =
+      talvero({"merge", templatePath, valuesPath, "-o", outPath, "--pdf", pdf}, "PATH=" + (dir / "nowhere").string());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("no PDF written to " + pdf + " (53 : File not found (soffice: LibreOffice is "
+                                     "not installed"));
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_TRUE(std::filesystem::exists(outPath));
 }
 
 TEST_F(MergeCommand, UsageErrorsAndHelp) {
@@ -138,7 +201,7 @@ TEST_F(MergeCommand, UsageErrorsAndHelp) {
   Outcome help = talvero({"merge", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("Exit status: 0 when no message was shown, 1 otherwise, 2 for a usage error."));
-  EXPECT_THAT(talvero({"--help"}).out, HasSubstr("merge TEMPLATE VALUES.xml -o OUT [--print]"));
+  EXPECT_THAT(talvero({"--help"}).out, HasSubstr("merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]"));
   EXPECT_FALSE(std::filesystem::exists(outPath));
 }
 

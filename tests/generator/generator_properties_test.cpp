@@ -129,14 +129,17 @@ TEST(ControlPersistence, SavedStateComesBackThroughAFileBag) {
   EXPECT_TRUE(page.container.changedProperties.empty());
 }
 
-TEST(ControlPersistence, WritesTheSixKeysInOrderAndLoadsThemAsTheyAre) {
+TEST(ControlPersistence, WritesTheSixKeysInOrderThenKeepFieldsAndLoadsThemAsTheyAre) {
   Page page;
   MapBag bag;
   page->WriteProperties(bag);
-  EXPECT_EQ(bag.written, (std::vector<std::string>{"oid", "mid", "objectType", "host", "batchProcess", "bquit"}));
+  EXPECT_EQ(bag.written, (std::vector<std::string>{"oid", "mid", "objectType", "host", "batchProcess", "bquit",
+                                                   "keepFields"}));
+  bag.values["keepFields"] = "True";
   bag.values["host"] = "/no-rule-on-load";
   page->ReadProperties(bag);
   EXPECT_EQ(page->host(), "/no-rule-on-load");
+  EXPECT_TRUE(page->keepFields());
 }
 
 TEST(ControlPersistence, FlagsAreReadAsBooleans) {

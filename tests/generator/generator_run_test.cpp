@@ -133,10 +133,10 @@ TEST_F(GenerationRun, BatchWithoutSaveLeavesNoFileOfTheCycle) {
   Page page;
   display(page, true);
   postBatchAnswers(*page, page.surface, {});
-  for (int k = 0; k < 2; ++k) runFor(page, orders()[k]);
+  for (int k = 0; k < 2; ++k) runFor(page, orders()[static_cast<std::size_t>(k)]);
   ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
   for (int k = 0; k < 2; ++k) {
-    const std::string document = page->documentFiles().Items()[k];
+    const std::string document = page->documentFiles().Items()[static_cast<std::size_t>(k)];
     EXPECT_TRUE(contains(testsupport::visibleText(document), demoOrderNumber(k)));
   }
   EXPECT_EQ(tempEntries().size(), 5u);  // a template, two value documents, two documents
@@ -164,7 +164,7 @@ TEST_F(GenerationRun, BatchPrintSendsEveryDocumentToThePrinter) {
   });
   display(page, true);
   postBatchAnswers(*page, page.surface, {false, "", true});
-  for (int k = 0; k < 3; ++k) runFor(page, orders()[k]);
+  for (int k = 0; k < 3; ++k) runFor(page, orders()[static_cast<std::size_t>(k)]);
   ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
   EXPECT_EQ(printer->names.size(), 3u);
 }
@@ -348,7 +348,7 @@ TEST_F(GenerationRun, RunsWithinOneStampGetNamesOfTheirOwn) {
   Page page(createWord, StampedNames([] { return RunStamp::of(45123.45); }, ','));
   display(page, true);
   postBatchAnswers(*page, page.surface, {true, "", false});
-  for (int k = 0; k < 3; ++k) runFor(page, orders()[k]);
+  for (int k = 0; k < 3; ++k) runFor(page, orders()[static_cast<std::size_t>(k)]);
   ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
   EXPECT_EQ(page->documentFiles().Items(),
             (std::vector<std::string>{tempPath("Order45123,46.doc"), tempPath("Order45123,47.doc"),
@@ -357,7 +357,7 @@ TEST_F(GenerationRun, RunsWithinOneStampGetNamesOfTheirOwn) {
             (std::vector<std::string>{tempPath("object45123,45.xml"), tempPath("object45123,46.xml"),
                                       tempPath("object45123,47.xml")}));
   for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(contains(testsupport::visibleText(page->documentFiles().Items()[k]), demoOrderNumber(k)));
+    EXPECT_TRUE(contains(testsupport::visibleText(page->documentFiles().Items()[static_cast<std::size_t>(k)]), demoOrderNumber(k)));
   }
   EXPECT_EQ(testsupport::readFile(temp_ / "Order45123,45.doc"), "an earlier document");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -54,7 +55,7 @@ inline std::vector<std::vector<std::string>> tableTexts(const std::filesystem::p
   std::vector<std::vector<std::string>> rows;
   pugi::xpath_node_set tables = document.select_nodes("//w:tbl");
   if (index >= static_cast<int>(tables.size())) return rows;
-  for (pugi::xml_node tr : tables[index].node().children("w:tr")) {
+  for (pugi::xml_node tr : tables[static_cast<std::size_t>(index)].node().children("w:tr")) {
     rows.emplace_back();
     for (pugi::xml_node tc : tr.children("w:tc")) {
       std::string text;
@@ -68,6 +69,27 @@ inline std::vector<std::vector<std::string>> tableTexts(const std::filesystem::p
     }
   }
   return rows;
+}
+
+// What python-docx reads in a saved document: its paragraphs, then the cells
+// of each table row joined by "|", one per line.
+inline std::string readWithPythonDocx(const std::filesystem::path& docx) {
+  const std::string script =
+      "import sys, docx\n"
+      "d = docx.Document(sys.argv[1])\n"
+      "for p in d.paragraphs: print(p.text)\n"
+      "for t in d.tables:\n"
+      "    for r in t.rows: print('|'.join(c.text for c in r.cells))\n";
+  testsupport::TempDir dir;
+  testsupport::writeFile(dir / "read.py", script);
+  const std::string command = "/usr/bin/python3 '" + (dir / "read.py").string() + "' '" + docx.string() + "'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 // A template written from a body, merged with a value document given as text.

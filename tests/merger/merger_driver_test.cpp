@@ -48,6 +48,8 @@ struct MergeFailureCase {
   std::string message;
 };
 
+void PrintTo(const MergeFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class MergeFailure : public ::testing::TestWithParam<MergeFailureCase> {};
 
 // The merge phase's failures: the document is closed unsaved, the event raised.
@@ -79,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
                          kMerge + "94 : Invalid use of Null (cell without \"numRow\")\r\n à la ligne : 5)"},
         MergeFailureCase{"NumColNotANumber",
                          values(valueTable({row({"<cell name=\"L\" value=\"x\" numCol=\"one\" numRow=\"1\"/>"})})),
-                         kMerge + "13 : Type mismatch (\"one\" is not a number)\r\n à la ligne : 5)"},
+                         kMerge + "13 : Type mismatch (\"one\" is not a whole number)\r\n à la ligne : 5)"},
         MergeFailureCase{"NumRowOutOfRange",
                          values(valueTable({row({"<cell name=\"L\" value=\"x\" numCol=\"1\" numRow=\"32768\"/>"})})),
                          kMerge + "6 : Overflow (\"32768\" is outside -32768..32767)\r\n à la ligne : 5)"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(MergeDriver, FieldsBeforeAFailureStayWrittenButNothingIsSaved) {
   MergeRun run;

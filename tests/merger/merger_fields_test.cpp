@@ -29,6 +29,8 @@ struct ReaderCase {
   std::string asMultiValue; // visible text of the paragraph(s) of "$$multival(F,"|")$$"
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
+
 class ValueLanguage : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ValueLanguage, AsAFieldKeyword) {

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include "command_output.h"
 #include "merge_run.h"
+#include "word/office_converter.h"
 
 namespace mergetest {
 namespace {
@@ -15,26 +15,6 @@ const std::string nbsp = "\u00A0";
 
 std::filesystem::path fixture(const std::string& name) {
   return testsupport::sourceDir() / "tests" / "merger" / "fixtures" / name;
-}
-
-// Paragraphs, then the cells of each table row joined by "|", one per line.
-std::string readWithPythonDocx(const std::filesystem::path& docx) {
-  const std::string script =
-      "import sys, docx\n"
-      "d = docx.Document(sys.argv[1])\n"
-      "for p in d.paragraphs: print(p.text)\n"
-      "for t in d.tables:\n"
-      "    for r in t.rows: print('|'.join(c.text for c in r.cells))\n";
-  testsupport::TempDir dir;
-  testsupport::writeFile(dir / "read.py", script);
-  const std::string command = "/usr/bin/python3 '" + (dir / "read.py").string() + "' '" + docx.string() + "'";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
 }
 
 TEST(LibreOfficeTemplate, MergesTheExampleAndAnotherReaderSeesTheResult) {
@@ -55,6 +35,31 @@ TEST(LibreOfficeTemplate, MergesTheExampleAndAnotherReaderSeesTheResult) {
             "Delivery|1" + nbsp + "234,50\n"
             "|   99,00\n");
 }
+
+// LibreOffice recalculates formula fields on opening, by its own number
+// conventions; the merged document must read there as python-docx reads it.
+class LibreOfficeReading : public testing::TestWithParam<const char*> {};
+
+TEST_P(LibreOfficeReading, ThePdfShowsTheAmountsPythonDocxReads) {
+  MergeRun run;
+  run.templatePath = fixture("order_template.docx");
+  run.mergeTemplate(testsupport::readFile(fixture("order_values.xml")));
+  ASSERT_TRUE(run.messages().empty());
+  word::OfficeConverter::Options options;
+  options.environment = {std::string("LC_ALL=") + GetParam()};
+  word::OfficeConverter converter(options);
+  const auto pdf = run.dir / "out.pdf";
+  converter.convert({run.outPath.string(), pdf.string(), "pdf"});
+  const std::string text = testsupport::plainBlanks(testsupport::pdfText(pdf));
+  const std::vector<std::string> amounts = testsupport::amountsReadByPythonDocx(run.outPath);
+  EXPECT_EQ(amounts, (std::vector<std::string>{"1 234,50", "99,00"}));
+  for (const std::string& amount : amounts) EXPECT_THAT(text, testing::HasSubstr(amount));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LibreOfficeReading, testing::Values("C", "de_DE.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                           return std::string(tested.param) == "C" ? "C" : "DecimalComma";
+                         });
 
 }  // namespace
 }  // namespace mergetest

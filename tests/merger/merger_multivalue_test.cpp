@@ -19,6 +19,8 @@ struct GridCase {
   std::string expected;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiValueGrid : public ::testing::TestWithParam<GridCase> {};
 
 TEST_P(MultiValueGrid, WritesOneLinePerElement) {
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"SubValuesBecomeCommas", p("$$multival(Phone,\" / \")$$"),
                  field("Phone", "01 23@@office@@@06 78@@mobile"), "01 23,office\n06 78,mobile\n"},
         GridCase{"InTheMiddleOfText", p("Tel: $$multival(Phone,\"-\")$$ end"), field("Phone", "1@@@2"), "Tel: 1\n2 end\n"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(MultiValue, AFailedExpansionKeepsTheKeywordAndTheWalkGoesOn) {
   MergeRun run;

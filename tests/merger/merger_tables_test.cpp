@@ -11,6 +11,7 @@ namespace {
 using testsupport::p;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::string nbsp = "\u00A0";
@@ -150,6 +151,105 @@ TEST(TableFilling, LaterRowsFailCellByCellWhenNoRowWasWritten) {
   }
   EXPECT_EQ(run.table(), (Rows{{"$$A$$"}}));
   EXPECT_TRUE(run.saved());
+}
+
+struct PositionCase {
+  std::string name;
+  std::string text;
+  bool accepted;
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << "numCol=\"" << c.text << "\""; }
+
+class CellPosition : public ::testing::TestWithParam<PositionCase> {};
+
+// A position must be a decimal whole number of 16 bits: anything else ends
+// the merge with its report and nothing is saved, never a rounded cell.
+TEST_P(CellPosition, IsAWholeNumberOrEndsTheMerge) {
+  const std::string position = GetParam().text;
+  MergeRun run;
+  run.merge(opener + testsupport::table({{"$$L:A$$", "$$L:B$$", "z"}}),
+            values(valueTable({row({cell("L:A", "a1", 1, 1), cell("L:B", "b1", 2, 1)}),
+                               row({"<cell name=\"L:B\" value=\"b2\" numCol=\"" + attr(position) +
+                                    "\" numRow=\"2\"/>"})})));
+  EXPECT_EQ(run.saved(), GetParam().accepted);
+  EXPECT_EQ(run.generated, 1);
+  if (GetParam().accepted) {
+    for (const auto& message : run.messages()) EXPECT_THAT(message, StartsWith("erreur dans findReplaceTable : "));
+  } else {
+    ASSERT_EQ(run.messages().size(), 1u);
+    EXPECT_THAT(run.messages()[0], StartsWith("Erreur lors de la fusion ("));
+    EXPECT_THAT(run.messages()[0], HasSubstr("\"" + position + "\""));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CellPosition,
+    ::testing::Values(PositionCase{"One", "1", true}, PositionCase{"PlusTwo", "+2", true},
+                      PositionCase{"MinusThree", "-3", true}, PositionCase{"Lowest", "-32768", true},
+                      PositionCase{"Highest", "32767", true}, PositionCase{"Blanks", " 2 ", true},
+                      PositionCase{"OneAndAHalf", "1.5", false}, PositionCase{"TwoAndAHalf", "2.5", false},
+                      PositionCase{"Exponent", "1e0", false}, PositionCase{"Empty", "", false},
+                      PositionCase{"AboveTheRange", "32768", false}, PositionCase{"BelowTheRange", "-32769", false},
+                      PositionCase{"Hexadecimal", "0x10", false}, PositionCase{"DecimalComma", "1,0", false}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(CellPosition, AWholeNumberWritesTheCellItNames) {
+  MergeRun run;
+  run.merge(opener + testsupport::table({{"$$L:A$$", "$$L:B$$", "z"}}),
+            values(valueTable({row({cell("L:A", "a1", 1, 1), cell("L:B", "b1", 2, 1)}),
+                               row({"<cell name=\"L:B\" value=\"b2\" numCol=\" +2 \" numRow=\"2\"/>"})})));
+  EXPECT_EQ(run.table(), (Rows{{"a1", "b1", "z"}, {"", "b2", ""}}));
+  EXPECT_TRUE(run.messages().empty());
+}
+
+struct FormattedCase {
+  std::string name;
+  std::string picture;
+  std::string value;
+  std::string shown;
+};
+
+void PrintTo(const FormattedCase& c, std::ostream* os) { *os << c.value << " through \"" << c.picture << "\""; }
+
+class FormattedCell : public ::testing::TestWithParam<FormattedCase> {};
+
+// The decimal sign comes from the picture: "," in the French way of the
+// examples, "." (with "," grouping) in the English way.
+TEST_P(FormattedCell, ShowsTheValueThroughThePicture) {
+  MergeRun run;
+  run.merge(opener + testsupport::table({{"$$L:N#format=\"x\"$$"}}),
+            values(valueTable({row({cell("L:N", GetParam().value, 1, 1, GetParam().picture)})})));
+  EXPECT_EQ(run.table(), (Rows{{GetParam().shown}}));
+  EXPECT_TRUE(run.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FormattedCell,
+    ::testing::Values(FormattedCase{"FrenchGrouped", "# ##0,00", "1234.5", "1" + nbsp + "234,50"},
+                      FormattedCase{"FrenchPlain", "0,00", "1234.5", "1234,50"},
+                      FormattedCase{"EnglishGrouped", "#,##0.00", "1234.5", "1,234.50"},
+                      FormattedCase{"EnglishPlain", "0.00", "1234.5", "1234.50"},
+                      FormattedCase{"EnglishWhole", "#,##0", "1234.5", "1,235"},
+                      FormattedCase{"EnglishMillions", "#,##0.00", "1234567.891", "1,234,567.89"},
+                      FormattedCase{"Percent", "0%", "12.4", "12"},
+                      FormattedCase{"PercentWithDecimals", "0,00%", "12.5", "12,50"},
+                      FormattedCase{"FrenchNegative", "# ##0,00", "-1234.5", "-1" + nbsp + "234,50"},
+                      FormattedCase{"EnglishNegative", "#,##0.00", "-1234.5", "-1,234.50"},
+                      FormattedCase{"EnglishPlainNegative", "0.00", "-0.5", "-0.50"},
+                      FormattedCase{"FrenchRoundsUp", "0,00", "9.995", "10,00"},
+                      FormattedCase{"EnglishRoundsUp", "#,##0.00", "999.999", "1,000.00"},
+                      FormattedCase{"EnglishWholeRoundsUp", "#,##0", "999.5", "1,000"},
+                      FormattedCase{"QuotedSwitch", "\\# \"#,##0.00\"", "1234.5", "1,234.50"}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(FormattedCell, AnotherReaderShowsBothWaysOfWritingNumbers) {
+  MergeRun run;
+  run.merge(opener + testsupport::table({{"$$L:A#format=\"x\"$$", "$$L:B#format=\"x\"$$"}}),
+            values(valueTable({row({cell("L:A", "1234.5", 1, 1, "#,##0.00"), cell("L:B", "1234.5", 2, 1, "# ##0,00")}),
+                               row({cell("L:A", "-0.5", 1, 2, "#,##0.00"), cell("L:B", "-0.5", 2, 2, "# ##0,00")})})));
+  // The opener's paragraph stays, emptied; unused "#" places show blanks.
+  EXPECT_EQ(readWithPythonDocx(run.outPath), "\n1,234.50|1" + nbsp + "234,50\n    -0.50|    -0,50\n");
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ struct ElementsCase {
   std::string expected;
 };
 
+void PrintTo(const ElementsCase& c, std::ostream* os) {
+  *os << '"' << c.value << "\" for " << (c.separator == "\r\n" ? "a cell" : "a multi-value keyword");
+}
+
 class JoinElements : public ::testing::TestWithParam<ElementsCase> {};
 
 TEST_P(JoinElements, CutsAtTheValueLanguageSeparatorsOnly) {
@@ -61,6 +65,8 @@ struct PictureCase {
   std::string expectedPicture;
   std::string expectedValue;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.value << " through " << c.picture; }
 
 class PreparePicture : public ::testing::TestWithParam<PictureCase> {};
 

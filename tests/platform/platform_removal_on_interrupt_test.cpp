@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "docx_builder.h"
 #include "platform/removal_on_interrupt.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,7 @@ void PrintTo(const Interruption& interruption, std::ostream* out) { *out << inte
 
 class RemovalOnInterruptTest : public testing::TestWithParam<Interruption> {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("removal-test-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  testsupport::TempDir folder_;
 };
 
 TEST_P(RemovalOnInterruptTest, RemovesTheGuardedFileAndEndsByTheSignal) {
@@ -54,12 +50,13 @@ TEST_P(RemovalOnInterruptTest, RemovesTheGuardedFileAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RemovalOnInterruptTest,
                          testing::Values(Interruption{"Interrupt", SIGINT}, Interruption{"Terminate", SIGTERM}),
-                         [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Interruption>& test) { return std::string(test.param.name); });
 
 volatile std::sig_atomic_t previousHandlerRan = 0;
 
 TEST(RemovalOnInterrupt, APreviousHandlerStillRuns) {
-  const fs::path guarded = fs::temp_directory_path() / ("removal-handler-" + std::to_string(::getpid()));
+  const testsupport::TempDir folder;
+  const fs::path guarded = folder / "half-written";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -100,3 +100,37 @@ TEST(WritePrivateFile, AMissingFolderIsPathNotFound) {
   testsupport::TempDir dir;
   EXPECT_EQ(failureNumber([&] { writePrivateFile(dir / "missing" / "x.doc", "x"); }), 76);
 }
+
+TEST(PrivateFolder, IsTheOwnersAloneInTheTemporaryDirectoryAndGoesWithItsContent) {
+  testsupport::TempDir temp;
+  ScopedVariable variable("TEMP", temp.path().string());
+  std::string path;
+  {
+    PrivateFolder folder("talvero-job-");
+    path = folder.path();
+    EXPECT_EQ(fs::path(path).parent_path(), temp.path());
+    EXPECT_EQ(fs::path(path).filename().string().rfind("talvero-job-", 0), 0u) << path;
+    EXPECT_EQ(modeOf(path), 0700u);
+    writePrivateFile(folder / "document.docx", "bytes");
+    fs::create_directory(folder / "profile");
+    writePrivateFile(folder / "profile/settings.xml", "bytes");
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(PrivateFolder, AMoveHandsTheFolderOver) {
+  PrivateFolder first("talvero-job-");
+  const std::string path = first.path();
+  {
+    PrivateFolder second(std::move(first));
+    EXPECT_TRUE(first.path().empty());
+    EXPECT_EQ(second.path(), path);
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(PrivateFolder, AMissingTemporaryDirectoryIsAnAccessError) {
+  testsupport::TempDir temp;
+  ScopedVariable variable("TEMP", (temp / "missing").string());
+  EXPECT_EQ(failureNumber([] { PrivateFolder folder("talvero-job-"); }), 75);
+}

@@ -171,7 +171,8 @@ TEST_F(ServerExchange, TableBlocksWithoutAUsableConditionHaveNoRows) {
     table.append_child("row");
     auto reply = server_->post("/ValueReader", templating::xmlText(request));
     ASSERT_EQ(reply.status, 200) << reply.body;
-    pugi::xml_node answer = parsed(reply.body).first_child().child("table");
+    const pugi::xml_document document = parsed(reply.body);
+    pugi::xml_node answer = document.first_child().child("table");
     EXPECT_STREQ(answer.attribute("condition").value(), condition);
     EXPECT_FALSE(answer.child("row")) << condition;
   }
@@ -186,7 +187,8 @@ TEST_F(ServerExchange, OrdersRecordsByIdWithoutAnOrderByOfTheListedTable) {
                           "><row><cell-template name=\"Line:Number\" numCol=\"1\" numRow=\"5\"/></row></table></object>";
     auto reply = server_->post("/ValueReader", request);
     std::string numbers;
-    for (pugi::xml_node row : parsed(reply.body).first_child().child("table").children("row")) {
+    const pugi::xml_document document = parsed(reply.body);
+    for (pugi::xml_node row : document.first_child().child("table").children("row")) {
       numbers += (numbers.empty() ? "" : "|") + std::string(row.child("cell").attribute("value").value());
     }
     EXPECT_EQ(numbers, byId) << orderby;
@@ -209,6 +211,15 @@ TEST_F(ServerExchange, RefusesWhatIsNotARequestDocument) {
       {"<object name=\"Order\" id=\"0000000000000123\"><table condition=\"Line:Order=Order:Id\"><row>"
        "<cell-template name=\"Line:Qty\" numCol=\"x\" numRow=\"2\"/></row></table></object>",
        400, "numCol \"x\" is not a whole number"},
+      {"<object name=\"Order\" id=\"0000000000000123\"><table condition=\"Line:Order=Order:Id\"><row>"
+       "<cell-template name=\"Line:Qty\" numCol=\"1\" numRow=\"9223372036854775807\"/></row></table></object>",
+       400, "numRow \"9223372036854775807\" is not a whole number from -32768 to 32767"},
+      {"<object name=\"Order\" id=\"0000000000000123\"><table condition=\"Line:Order=Order:Id\"><row>"
+       "<cell-template name=\"Line:Qty\" numCol=\"-32769\" numRow=\"1\"/></row></table></object>",
+       400, "numCol \"-32769\" is not a whole number from -32768 to 32767"},
+      {"<object name=\"Order\" id=\"0000000000000123\"><table condition=\"Line:Order=Order:Id\"><row>"
+       "<cell-template name=\"Line:Qty\" numCol=\"1\" numRow=\"32767\"/></row></table></object>",
+       400, "numRow \"32768\" is not a whole number"},  // the second record's row would leave the range
   };
   for (const auto& c : cases) {
     auto reply = server_->post("/ValueReader", c.body);

@@ -1,6 +1,7 @@
 // A reference server on a fresh demo database, on a free loopback port.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,17 +20,22 @@ struct Reply {
 
 class DemoServer {
  public:
-  explicit DemoServer(std::size_t maxBodyBytes = 16 * 1024 * 1024) : db_(dir_ / "demo.db") {
+  // `adjust` changes the options before the start.
+  explicit DemoServer(std::size_t maxBodyBytes = 16 * 1024 * 1024,
+                      const std::function<void(valueserver::ServerOptions&)>& adjust = {})
+      : db_(dir_ / "demo.db") {
     valueserver::initDemo(db_);
     valueserver::ServerOptions options;
     options.port = 0;
     options.database = db_;
     options.maxBodyBytes = maxBodyBytes;
+    if (adjust) adjust(options);
     server_ = std::make_unique<valueserver::ValueServer>(options);
     server_->start();
   }
 
   std::string host() const { return server_->url(); }
+  int port() const { return server_->port(); }
   const std::string& database() const { return db_; }
 
   Reply post(const std::string& path, const std::string& body, bool xml = true) const {

@@ -13,6 +13,7 @@
 #include "server_fixture.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
+#include "word/package_check.h"
 
 namespace {
 
@@ -65,18 +66,19 @@ TEST(ServerUpload, StoresAWordPackageUnderANewIdThatServesItBack) {
   EXPECT_EQ(server.get("/ValueReader?mid=0000000000000004").body, bytes);
 }
 
-// A zip package of one part that is not word/document.xml.
-std::string zipWithout() {
+// A zip package of one part.
+std::string zipOf(const char* name, const std::string& content) {
   testsupport::TempDir dir;
-  std::string path = dir / "other.zip";
+  std::string path = dir / "one.zip";
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  static const char content[] = "<w:document/>";
-  zip_source_t* source = zip_source_buffer(archive, content, sizeof content - 1, 0);
-  zip_file_add(archive, "word/other.xml", source, ZIP_FL_OVERWRITE);
+  zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+  zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
   zip_close(archive);
   return testsupport::readFile(path);
 }
+
+std::string zipWithout() { return zipOf("word/other.xml", "<w:document/>"); }
 
 TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
   DemoServer server(64 * 1024);
@@ -105,6 +107,54 @@ TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
   EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
   EXPECT_EQ(server.scalar("SELECT count(*) FROM table_codes"), "3");
 }
+
+// Packages the engine does not open, though each is a zip holding
+// word/document.xml.
+struct Unopenable {
+  const char* name;
+  std::string package;
+  const char* cause;
+};
+
+void PrintTo(const Unopenable& c, std::ostream* out) { *out << c.name; }
+
+class UploadOfAnUnopenablePackage : public testing::TestWithParam<Unopenable> {};
+
+TEST_P(UploadOfAnUnopenablePackage, IsRefusedWithTheEnginesCause) {
+  DemoServer server(16 << 20, [](valueserver::ServerOptions& options) {
+    options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.docx", bytes); };
+  });
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", GetParam().package, false);
+  EXPECT_EQ(reply.status, 415);
+  EXPECT_THAT(reply.body, HasSubstr("cannot be opened as a Word document"));
+  EXPECT_THAT(reply.body, HasSubstr(GetParam().cause));
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
+  EXPECT_EQ(server.post("/UploadDocument?ObjSql=ORD", smallDocx("$$Order:Number$$"), false).status, 200);
+}
+
+std::string packageWith(const std::string& document) {
+  testsupport::TempDir dir;
+  testsupport::writeDocxWithDocument(dir / "t.docx", document);
+  return testsupport::readFile(dir / "t.docx");
+}
+
+std::string deeplyNested() {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) body += "<w:customXml>";
+  body += "<w:p/>";
+  for (int i = 0; i < 100000; ++i) body += "</w:customXml>";
+  return packageWith(testsupport::documentXml(body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, UploadOfAnUnopenablePackage,
+    testing::Values(Unopenable{"GarbageXml", packageWith("<w:document><w:body><w:p>"), "not well-formed XML"},
+                    Unopenable{"NotWordprocessing", packageWith("<workbook xmlns=\"urn:x\"/>"),
+                               "not a WordprocessingML document"},
+                    Unopenable{"NoRelationships", zipOf("word/document.xml", testsupport::documentXml("<w:p/>")),
+                               "no package relationships"},
+                    Unopenable{"DeeplyNested", deeplyNested(), "levels deep"}),
+    [](const testing::TestParamInfo<Unopenable>& named) { return std::string(named.param.name); });
 
 TEST(ServerUpload, ATransferToADownServerEndsWithIcError) {
   int port;

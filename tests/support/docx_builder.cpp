@@ -144,8 +144,8 @@ std::map<std::string, std::string> readPackage(const std::filesystem::path& path
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!archive) throw std::runtime_error("cannot open " + path.string());
   std::map<std::string, std::string> parts;
-  zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(archive, 0));
+  for (zip_uint64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     zip_stat_index(archive, i, 0, &stat);
     std::string bytes(stat.size, '\0');
@@ -166,8 +166,8 @@ std::string rawEntry(const std::filesystem::path& path, const std::string& name)
   zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
   std::string bytes;
   zip_stat_t stat;
-  if (index >= 0 && zip_stat_index(archive, index, 0, &stat) == 0) {
-    zip_file_t* file = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+  if (index >= 0 && zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0) {
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
     bytes.assign(stat.comp_size, '\0');
     if (file && stat.comp_size) zip_fread(file, bytes.data(), stat.comp_size);
     if (file) zip_fclose(file);
@@ -204,17 +204,6 @@ std::string visibleText(const std::filesystem::path& docx) {
   std::string out;
   collectText(xml.child("w:document").child("w:body"), out);
   return out;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvero-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::filesystem::path sourceDir() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_files.h"
+
 namespace testsupport {
 
 // `text` with & < > " escaped, for element text and attribute values.
@@ -36,17 +38,15 @@ std::string rawEntry(const std::filesystem::path& path, const std::string& name)
 // after each paragraph. Independent of the engine.
 std::string visibleText(const std::filesystem::path& docx);
 
-// A fresh private folder, removed with the object.
+// A fresh private folder (platform::PrivateFolder), removed with the object.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  TempDir() : folder_("talvero-test-"), path_(folder_.path()) {}
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
+  platform::PrivateFolder folder_;
   std::filesystem::path path_;
 };
 

@@ -77,7 +77,7 @@ class RawPeer {
     while (text.find("\r\n\r\n") == std::string::npos) {
       ssize_t got = recv(client, buffer, sizeof buffer, 0);
       if (got <= 0) return text;
-      text.append(buffer, got);
+      text.append(buffer, static_cast<std::size_t>(got));
     }
     std::size_t head = text.find("\r\n\r\n") + 4;
     std::size_t length = 0;
@@ -86,7 +86,7 @@ class RawPeer {
     while (text.size() < head + length) {
       ssize_t got = recv(client, buffer, sizeof buffer, 0);
       if (got <= 0) break;
-      text.append(buffer, got);
+      text.append(buffer, static_cast<std::size_t>(got));
     }
     return text;
   }

@@ -20,6 +20,8 @@ struct TwipsCase {
   int pixels;
 };
 
+void PrintTo(const TwipsCase& c, std::ostream* os) { *os << c.twips << " twips at " << c.dpi << " dpi"; }
+
 class Twips : public ::testing::TestWithParam<TwipsCase> {};
 
 TEST_P(Twips, BecomePixelsAtTheScreensDpi) {
@@ -35,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TwipsCase{"RoundedToNearest", 255, 96, 17},
                       TwipsCase{"HalfRoundsUp", 7, 108, 1},
                       TwipsCase{"ZeroStaysZero", 0, 192, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TwipsPlacement, UsesTheWidgetsScreen) {
   QLabel label;
@@ -53,6 +55,8 @@ struct BoxCase {
   QMessageBox::StandardButtons buttons;
   platform::Answer answer;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class QtBoxes : public ::testing::TestWithParam<BoxCase> {};
 
@@ -88,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Le répertoire (x) n'existe pas!\r\n et n'est pas valide ! ", Buttons::OK, Icon::Exclamation,
                  "Repertoire non existant"},
                 QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, Answer::OK}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DisplayText, MakesCarriageReturnLineFeedOneBreak) {
   EXPECT_EQ(ui::displayText("Traitement en cours\r\nVeuillez patienter"),

@@ -48,7 +48,7 @@ TEST_F(ConsistencyTest, RandomEditsKeepTheIndexAndTheXmlInStep) {
         if (s.Information(word::wdWithInTable)) {
           word::Table table = s.Tables(1);
           const int rows = table.Rows().Count();
-          table.Cell(static_cast<int>(pick(rows)) + 1, static_cast<int>(pick(2)) + 1).Select();
+          table.Cell(static_cast<int>(pick(static_cast<std::size_t>(rows))) + 1, static_cast<int>(pick(2)) + 1).Select();
           s.Text(values[pick(values.size())]);
         } else if (find("($$)?*($$)", word::wdFindContinue)) {
           s.Text("$$x$$");
@@ -57,7 +57,7 @@ TEST_F(ConsistencyTest, RandomEditsKeepTheIndexAndTheXmlInStep) {
       case 3:
         if (s.Information(word::wdWithInTable)) {
           word::Table table = s.Tables(1);
-          table.Rows().Add(table.Rows(static_cast<int>(pick(table.Rows().Count())) + 1));
+          table.Rows().Add(table.Rows(static_cast<int>(pick(static_cast<std::size_t>(table.Rows().Count()))) + 1));
         }
         break;
       case 4:

@@ -40,6 +40,8 @@ struct Case {
   std::size_t chunk;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.size << " bytes in chunks of " << c.chunk; }
+
 class DeflatedPartTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DeflatedPartTest, InflatesBackToWhatWasWritten) {

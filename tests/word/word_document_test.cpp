@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   writeZip(p, {{"_rels/.rels", kRels}, {"word/document.xml", std::string(96u << 20, ' ')}});
                 },
                 5792, "inflates beyond the allowed size"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DocumentTest, EntitiesAndDtdsAreNotResolved) {
   testsupport::writeFile(dir / "secret.txt", "SECRET");

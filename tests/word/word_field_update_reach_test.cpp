@@ -23,6 +23,8 @@ struct Placement {
   std::string body;
 };
 
+void PrintTo(const Placement& placement, std::ostream* os) { *os << placement.name; }
+
 class FieldUpdateReachTest : public wordtest::EngineTest, public testing::WithParamInterface<Placement> {};
 
 TEST_P(FieldUpdateReachTest, TheResultIsRecalculated) {
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               "</w:sdtContent></w:sdt></w:p>"},
         Placement{"SmartTag", "<w:p><w:smartTag w:element=\"x\">" + field("=1+2", "old") + "</w:smartTag></w:p>"},
         Placement{"MathZone", "<w:p><m:oMath>" + field("=1+2", "old") + "</m:oMath></w:p>"}),
-    [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Placement>& test) { return test.param.name; });
 
 class FieldUpdateAfterEditsTest : public wordtest::EngineTest {};
 

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "command_output.h"
 #include "docx_builder.h"
 #include "word/fields/field_code.h"
 
@@ -25,8 +26,8 @@ class GridTable : public TableContext {
   GridTable(std::vector<std::vector<std::string>> rows, int row, int cell)
       : rows_(std::move(rows)), row_(row), cell_(cell) {}
   int rowCount() const override { return static_cast<int>(rows_.size()); }
-  int cellCount(int row) const override { return static_cast<int>(rows_.at(row - 1).size()); }
-  std::string cellText(int row, int cell) const override { return rows_.at(row - 1).at(cell - 1); }
+  int cellCount(int row) const override { return static_cast<int>(rows_.at(static_cast<std::size_t>(row - 1)).size()); }
+  std::string cellText(int row, int cell) const override { return rows_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(cell - 1)); }
   int currentRow() const override { return row_; }
   int currentCell() const override { return cell_; }
 
@@ -99,6 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{"=DEFINED(1+1)", "1"},
         FormulaCase{"=ROUND(AVERAGE(1;2);0)", "2"},
         FormulaCase{"=-1/3 \\# \"0,00;(0,00)\"", "(0,33)"},
+        // A picture written the English way reads and shows "." as the decimal
+        // sign, and still reads a value given a decimal comma.
+        FormulaCase{"=1234,5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# 0.00", "1234.50"},
+        FormulaCase{"=1234.5 \\# 0", "1235"},
+        FormulaCase{"=1234.5 \\# \"0,00\"", "!Syntax Error, ."},
         // Errors show as the field's result.
         FormulaCase{"=1/0", "!Zero Divide"},
         FormulaCase{"=MOD(1;0)", "!Zero Divide"},
@@ -386,16 +394,6 @@ TEST(FieldXml, SetResultLeavesADeletedCopyAlone) {
   EXPECT_EQ(body.paragraph(0).select_nodes(".//w:delText").size(), 1u);
 }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 // Readers that did not write the field show its result without repair.
 TEST(FieldXml, OtherReadersShowTheWrittenResult) {
   Body body("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>$$x$$</w:t></w:r></w:p>");
@@ -405,14 +403,16 @@ TEST(FieldXml, OtherReadersShowTheWrittenResult) {
   testsupport::TempDir dir;
   testsupport::writeDocx(dir / "field.docx", xml(p));
 
-  std::string python = commandOutput("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
-                                     "print(d.paragraphs[0].text, end='')\" '" + (dir / "field.docx").string() + "'");
+  std::string python = testsupport::commandOutput("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
+                                                  "print(d.paragraphs[0].text, end='')\" '" +
+                                                  (dir / "field.docx").string() + "'")
+                           .value_or("python-docx failed");
   EXPECT_EQ(python, "1" + kNbsp + "234,50");
 
-  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "no LibreOffice here";
-  commandOutput("timeout 120 /usr/bin/soffice -env:UserInstallation=file://" + (dir / "profile").string() +
-                " --headless --convert-to txt:Text --outdir '" + dir.path().string() + "' '" +
-                (dir / "field.docx").string() + "' 2>&1");
+  ASSERT_TRUE(testsupport::commandOutput("timeout 120 soffice -env:UserInstallation=file://" +
+                                         (dir / "profile").string() + " --headless --convert-to txt:Text --outdir '" +
+                                         dir.path().string() + "' '" + (dir / "field.docx").string() + "' 2>&1"))
+      << "LibreOffice (soffice) must be installed";
   std::string converted = testsupport::readFile(dir / "field.txt");
   EXPECT_NE(converted.find("1" + kNbsp + "234,50"), std::string::npos) << converted;
 }

@@ -7,6 +7,7 @@
 
 #include "word/fields.h"
 #include "word/table.h"
+#include "command_output.h"
 #include "word_engine_fixture.h"
 
 using testing::ElementsAre;
@@ -15,16 +16,6 @@ using testing::HasSubstr;
 namespace {
 
 std::filesystem::path fixture(const std::string& name) { return testsupport::sourceDir() / "tests/word/fixtures" / name; }
-
-// The standard output of `command`, or nullopt when it fails.
-std::optional<std::string> output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -50,10 +41,10 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
 
   void insertRowBelow() {
     word::Selection& s = selection();
-    const long r = s.Information(word::wdEndOfRangeRowNumber);
+    const int r = static_cast<int>(s.Information(word::wdEndOfRangeRowNumber));
     if (r < s.Information(word::wdMaximumNumberOfRows)) {
       s.Rows().Add(s.Tables(1).Rows(r + 1));
-      s.Tables(1).Rows(s.Information(word::wdEndOfRangeRowNumber) + 1).Select();
+      s.Tables(1).Rows(static_cast<int>(s.Information(word::wdEndOfRangeRowNumber)) + 1).Select();
     } else {
       s.MoveRight(word::wdCell, s.Rows(1).Cells().Count());
       s.Rows(1).Select();
@@ -67,7 +58,7 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
     const std::vector<std::vector<std::string>> records = {{"1", "Alpha", "2,5"}, {"2", "Beta", "10"}, {"3", "Gamma", "0,25"}};
     for (std::size_t n = 0; n < records.size(); ++n) {
       if (n > 0) insertRowBelow();
-      for (int c = 0; c < 3; ++c) {
+      for (std::size_t c = 0; c < 3; ++c) {
         if (n == 0 && c < 2) {
           EXPECT_EQ(replaceField(c == 0 ? "Line:Id" : "Line:Name", records[n][c]), "");
           continue;
@@ -76,7 +67,7 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
           ASSERT_TRUE(find("($$)Line:Qty#?*($$)", word::wdFindContinue));
         }
         selection().Expand(word::wdTable);
-        word::Cell cell = selection().Tables().Item(1).Cell(static_cast<int>(2 + n), c + 1);
+        word::Cell cell = selection().Tables().Item(1).Cell(static_cast<int>(2 + n), static_cast<int>(c) + 1);
         cell.Select();
         if (c < 2) {
           selection().Text(records[n][c]);
@@ -117,7 +108,6 @@ TEST_F(LibreOfficeTemplate, KeywordsAndTablesAreSeenAsWordShowsThem) {
 }
 
 TEST_F(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
-  if (!output("/usr/bin/python3 -c 'import docx' 2>/dev/null")) GTEST_SKIP() << "python-docx is not installed";
   merge();
   const auto result = dir / "result.doc";
   document->SaveAs(result.string());
@@ -127,7 +117,7 @@ TEST_F(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
       "for p in d.paragraphs: print('P:' + p.text)\n"
       "for r in d.tables[0].rows: print('R:' + '|'.join(c.text for c in r.cells))\n";
   testsupport::writeFile(dir / "read.py", script);
-  const auto read = output("/usr/bin/python3 " + (dir / "read.py").string() + " " + result.string());
+  const auto read = testsupport::commandOutput("/usr/bin/python3 " + (dir / "read.py").string() + " " + result.string());
   ASSERT_TRUE(read) << "python-docx could not read the result";
   EXPECT_THAT(lines(*read), ElementsAre("P:Dear Ann Smith, welcome.", "P:Site: ", "P:Lines:", "P:Nested:", "P:End here.",
                                         "R:Id|Name|Qty", "R:1|Alpha|2,50", "R:2|Beta|10,00", "R:3|Gamma|0,25",
@@ -135,12 +125,11 @@ TEST_F(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
 }
 
 TEST_F(LibreOfficeTemplate, MergedResultConvertsToTextInLibreOffice) {
-  if (!output("command -v soffice >/dev/null")) GTEST_SKIP() << "LibreOffice is not installed";
   merge();
   const auto result = dir / "result.docx";
   document->SaveAs(result.string());
   const std::string profile = "file://" + (dir / "profile").string();
-  ASSERT_TRUE(output("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=" + profile +
+  ASSERT_TRUE(testsupport::commandOutput("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=" + profile +
                      " --headless --convert-to txt:Text result.docx >/dev/null 2>&1"));
   const std::string text = testsupport::readFile(dir / "result.txt");
   for (const char* expected : {"Dear Ann Smith, welcome.", "Site: example.com", "Gamma", "12,75", "deep", "End here."}) {

@@ -54,7 +54,7 @@ TEST_F(FormulaTest, UpdateSumsTheRowsInsertedAboveATotalsRow) {
   word::Table table = selection().Tables(1);
   table.Cell(2, 1).Formula("=1000.25");
   for (int record = 0; record < 3; ++record) {
-    const long r = selection().Information(word::wdEndOfRangeRowNumber);
+    const int r = static_cast<int>(selection().Information(word::wdEndOfRangeRowNumber));
     selection().Rows().Add(table.Rows(r + 1));
     table.Rows(r + 1).Select();
     table.Cell(r + 1, 1).Select();

@@ -73,8 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{3.98, "#0,00 'la taxe'", " 3,98 la taxe"},
         PictureCase{3.98, "0,00 \"€\"", "3,98 €"},
         PictureCase{1234.5, "0,00 €", "1234,50 €"},
-        // A point is no decimal symbol with a decimal comma: a literal between places.
-        PictureCase{12, "0.0", "1.2"},
+        // A picture written the English way shows "." and "," whatever the user's symbols.
+        PictureCase{12, "0.0", "12.0"},
+        PictureCase{1234.5, "#,##0.00", "1,234.50"},
+        PictureCase{1234.5, "#,##0", "1,235"},
+        PictureCase{1234.5, "0,000", "1234,500"},
         // Digits beyond the picture's places are all shown, grouped.
         PictureCase{1442.4, kNbsp + "0,00", "1" + kNbsp + "442,40"},
         PictureCase{123456, "0", "123456"}));

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/null", at); }},
                     Occupant{"DanglingSymbolicLink",
                              [](const fs::path& at, const fs::path&) { fs::create_symlink("nowhere", at); }}),
-    [](const testing::TestParamInfo<Occupant>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Occupant>& test) { return std::string(test.param.name); });
 
 TEST_F(SaveSafetyTest, ADeviceIsNeverReplaced) {
   struct stat before {};

@@ -85,9 +85,9 @@ TEST_F(TableTest, RowsAddInTheMiddleCopiesTheRowAboveAndKeepsTheTotalsLast) {
   ASSERT_EQ(info(word::wdMaximumNumberOfRows), 3);
 
   for (int record = 0; record < 2; ++record) {
-    const long r = info(word::wdEndOfRangeRowNumber);
+    const int r = static_cast<int>(info(word::wdEndOfRangeRowNumber));
     selection().Rows().Add(selection().Tables(1).Rows(r + 1));
-    selection().Tables(1).Rows(info(word::wdEndOfRangeRowNumber) + 1).Select();
+    selection().Tables(1).Rows(static_cast<int>(info(word::wdEndOfRangeRowNumber)) + 1).Select();
     selection().Expand(word::wdTable);
     word::Table table = selection().Tables().Item(1);
     table.Cell(r + 1, 2).Select();

@@ -187,6 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "($$)K($$)", "new", "new\r"},
         PutCase{"ControlCharactersHaveNoXmlForm", "<w:p>" + run("$$K$$") + "</w:p>", "($$)K($$)",
                 std::string("a\x01\x07" "b\x0b" "c\x0c" "d"), "ab\vc\fd\r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A package part deflated while it is being serialised, so that the text of
-// a large main part is never held whole next to its tree. A worker thread
-// deflates each block while the next one is being serialised.
+// a large main part is never held whole next to its tree.
+//
+// The text is cut into blocks; worker threads deflate the blocks in parallel
+// with libdeflate while the next ones are being serialised, and the pieces
+// are joined into one raw deflate stream: every block but the last ends with
+// a sync marker instead of its final-block mark.
 #pragma once
-
-#include <zlib.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,20 +15,22 @@
 #include <pugixml.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace word::detail {
 
 class DeflatedPart : public pugi::xml_writer {
  public:
-  // Raw deflate (as a zip entry holds it) at zlib's `level`. Throws
-  // errors::commandFailed when zlib cannot start.
+  // Raw deflate (as a zip entry holds it) at libdeflate's `level` (1 to 12).
+  // Throws errors::commandFailed when the compressor cannot start.
   explicit DeflatedPart(int level);
   DeflatedPart(const DeflatedPart&) = delete;
   DeflatedPart& operator=(const DeflatedPart&) = delete;
   ~DeflatedPart() override;
 
+  // Called by one thread, the serialising one.
   void write(const void* data, std::size_t size) override;
-  // Ends the stream and waits for the worker; no write may follow. Throws
+  // Ends the stream and waits for the workers; no write may follow. Throws
   // errors::commandFailed when compression failed.
   void finish();
 
@@ -36,26 +40,35 @@ class DeflatedPart : public pugi::xml_writer {
   std::uint64_t size() const { return size_; }
 
  private:
-  void handOver();
-  void compressBlocks();
-  void deflateBlock(const std::string& block, int flush);
+  struct Block {
+    std::string text;  // freed once deflated
+    std::size_t length = 0;
+    bool last = false;
+    bool done = false;
+    std::string deflated;
+    std::uint32_t crc = 0;
+  };
 
-  // The serialising side's block being filled.
-  std::string pending_;
+  void handOver(bool last);
+  void work();
+  void compress(Block& block) const;
+  // Appends the finished blocks at the front of the queue to the output.
+  void collectDone();
+
+  int level_;
+  std::string pending_;  // the serialising side's block being filled
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> blocks_;  // handed over, not yet deflated
-  bool ended_ = false;
+  std::deque<Block> blocks_;  // in stream order, from the first not yet collected
+  std::size_t nextToCompress_ = 0;  // index into blocks_
+  bool stopping_ = false;
   std::exception_ptr failure_;
+  std::vector<std::thread> workers_;
 
-  // The worker's side, read by others once it is joined.
-  z_stream stream_{};
-  std::string compressed_;  // its first used_ bytes hold the output so far
-  std::size_t used_ = 0;
+  std::string compressed_;
   std::uint32_t crc_ = 0;
   std::uint64_t size_ = 0;
-  std::thread worker_;
 };
 
 }  // namespace word::detail

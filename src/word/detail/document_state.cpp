@@ -35,10 +35,39 @@ bool isFresh(const CellNode* cell) {
   return true;
 }
 
+// Deeper than this no real document goes; the engine's walks follow the
+// document's nesting on the stack, so a deeper one is not opened.
+constexpr std::size_t kMaxNesting = 256;
+
+bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
+  std::size_t depth = 0;
+  pugi::xml_node node = root;
+  while (node) {
+    if (pugi::xml_node child = node.first_child()) {
+      if (++depth > limit) return true;
+      node = child;
+      continue;
+    }
+    while (node && node != root && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+    }
+    if (!node || node == root) break;
+    node = node.next_sibling();
+  }
+  return false;
+}
+
 }  // namespace
 
 DocumentState::DocumentState(Application* app, const std::string& path)
-    : app_(app), path_(path), package_(Package::open(path)), buffer_(package_.readMainPart()) {
+    : DocumentState(app, path, Package::open(path)) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, std::string bytes)
+    : DocumentState(app, path, Package::fromBytes(path, std::move(bytes))) {}
+
+DocumentState::DocumentState(Application* app, const std::string& path, Package package)
+    : app_(app), path_(path), package_(std::move(package)), buffer_(package_.readMainPart()) {
   const pugi::xml_parse_result parsed = xml_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
   const std::string part = package_.mainPartName();
@@ -55,6 +84,10 @@ DocumentState::DocumentState(Application* app, const std::string& path)
   }
   body_ = root.child("w:body");
   if (!body_) throw errors::unreadableFile(path, "its main document part has no body");
+  if (nestsDeeperThan(root, kMaxNesting)) {
+    throw errors::unreadableFile(path, "its main document part nests elements more than " +
+                                           std::to_string(kMaxNesting) + " levels deep");
+  }
   for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_declaration && n.attribute("encoding")) n.attribute("encoding") = "UTF-8";
   }
@@ -262,9 +295,9 @@ Range DocumentState::putAcrossCells(const Range& range, std::u32string_view text
   std::vector<CellNode*> cells;
   const TableNode* table = from->row->table;
   for (int r = from->row->index; r <= to->row->index; ++r) {
-    const RowNode* row = table->rows[r];
+    const RowNode* row = table->rows[static_cast<std::size_t>(r)];
     const int lastCell = r == to->row->index ? to->index : static_cast<int>(row->cells.size()) - 1;
-    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[c]);
+    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[static_cast<std::size_t>(c)]);
   }
   Paragraph* target = nullptr;
   for (CellNode* cell : cells) {

@@ -21,6 +21,8 @@ class DocumentState {
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
   DocumentState(Application* app, const std::string& path);
+  // The same for a package's bytes; `path` names it in failures.
+  DocumentState(Application* app, const std::string& path, std::string bytes);
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
@@ -79,11 +81,13 @@ class DocumentState {
   pugi::xml_node body() const { return body_; }
   void markChanged() { changed_ = true; }
 
-  // Deflate level of the main part: bench_engine_save shows level 3 at about
-  // half the cost of zlib's default 6 for a package about a tenth larger.
-  static constexpr int kDeflateLevel = 3;
+  // libdeflate level of the main part: bench_engine_save shows level 7 both
+  // smaller and cheaper than zlib's default 6 on a large table, where
+  // libdeflate's 6 is cheaper still but a tenth larger.
+  static constexpr int kDeflateLevel = 7;
 
  private:
+  DocumentState(Application* app, const std::string& path, Package package);
   Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);
   void unlink(Paragraph* p);
   // Unlinks the entries strictly between `after` and `before`; the tables

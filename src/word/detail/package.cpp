@@ -157,8 +157,10 @@ Package::~Package() {
   if (archive_) zip_discard(archive_);
 }
 
-Package Package::open(const std::string& path) {
-  Package package(path, readWholeFile(path));
+Package Package::open(const std::string& path) { return fromBytes(path, readWholeFile(path)); }
+
+Package Package::fromBytes(const std::string& path, std::string content) {
+  Package package(path, std::move(content));
   const std::string& bytes = *package.bytes_;
   if (isCompoundFile(bytes)) {
     throw errors::unreadableFile(
@@ -192,7 +194,7 @@ std::string Package::readMainPart() const { return readPart(mainIndex_, mainPart
 
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read");
   }
   const bool bomb = stat.size > kMaxPartSize ||
@@ -200,7 +202,7 @@ std::string Package::readPart(long long index, const char* name) const {
                      stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
   if (bomb) throw errors::unreadableFile(path_, std::string("the part ") + name + " inflates beyond the allowed size");
 
-  zip_file_t* file = zip_fopen_index(archive_, index, 0);
+  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read (" +
                                             zip_strerror(archive_) + ")");
@@ -209,7 +211,7 @@ std::string Package::readPart(long long index, const char* name) const {
   std::string data(stat.size + 1, '\0');
   zip_uint64_t total = 0;
   zip_int64_t got = 0;
-  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += got;
+  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += static_cast<zip_uint64_t>(got);
   const std::string failure = got < 0 ? zip_file_strerror(file) : "";
   zip_fclose(file);
   if (got < 0 || total != stat.size) {
@@ -240,9 +242,9 @@ std::string Package::write(const DeflatedPart* mainPart) const {
     return errors::commandFailed("the package cannot be assembled: " + cause);
   };
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* name = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
-    const bool replaced = mainPart && i == mainIndex_;
+    const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
     zip_source_t* source = replaced ? deflatedSource(out, *mainPart)
                                     : zip_source_zip(out, archive_, i, ZIP_FL_COMPRESSED, 0, -1);
     const zip_int64_t added = source ? zip_file_add(out, name, source, ZIP_FL_ENC_GUESS) : -1;
@@ -252,7 +254,7 @@ std::string Package::write(const DeflatedPart* mainPart) const {
     }
     zip_stat_t stat;
     if (zip_stat_index(archive_, i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
-      zip_file_set_mtime(out, added, stat.mtime, 0);
+      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
   }
   if (zip_close(out) != 0) throw fail(zip_strerror(out));

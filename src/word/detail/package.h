@@ -21,6 +21,8 @@ class Package {
   // zip archive, a legacy binary Word file, no main document part, a part
   // inflating beyond the limits).
   static Package open(const std::string& path);
+  // The same for a package's bytes; `path` names it in failures.
+  static Package fromBytes(const std::string& path, std::string bytes);
 
   Package(Package&&) noexcept;
   Package& operator=(Package&&) noexcept;

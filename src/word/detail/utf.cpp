@@ -18,11 +18,11 @@ void appendUtf32(std::u32string& out, std::string_view in) {
       ++i;
       continue;
     }
-    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
     if (c > 0xF4) length = 0;
     char32_t value = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
     bool valid = length > 0 && i + length <= n;
-    for (int k = 1; valid && k < length; ++k) {
+    for (std::size_t k = 1; valid && k < length; ++k) {
       const auto next = static_cast<unsigned char>(in[i + k]);
       valid = continuation(next);
       value = (value << 6) | (next & 0x3F);

@@ -46,7 +46,7 @@ bool incrementDigits(std::string& digits) {
 DecimalDigits decimalDigits(double value, int places) {
   DecimalDigits result;
   if (value == 0 || !std::isfinite(value)) {
-    result.fraction.assign(places, '0');
+    result.fraction.assign(static_cast<std::size_t>(places), '0');
     return result;
   }
   Scientific s = scientific(value);
@@ -54,18 +54,19 @@ DecimalDigits decimalDigits(double value, int places) {
   int whole = s.exponent + 1;
   std::string digits = s.digits;
   if (whole < 0) {
-    digits.insert(0, -whole, '0');
+    digits.insert(0, static_cast<std::size_t>(-whole), '0');
     whole = 0;
   }
-  if (static_cast<int>(digits.size()) < whole + places) digits.append(whole + places - digits.size(), '0');
-  bool roundUp = static_cast<int>(digits.size()) > whole + places && digits[whole + places] >= '5';
-  digits.resize(whole + places);
+  const auto kept = static_cast<std::size_t>(whole + places);
+  if (digits.size() < kept) digits.append(kept - digits.size(), '0');
+  bool roundUp = digits.size() > kept && digits[kept] >= '5';
+  digits.resize(kept);
   if (roundUp && incrementDigits(digits)) {
     digits.insert(0, 1, '1');
     ++whole;
   }
-  result.integer = digits.substr(0, whole);
-  result.fraction = digits.substr(whole);
+  result.integer = digits.substr(0, static_cast<std::size_t>(whole));
+  result.fraction = digits.substr(static_cast<std::size_t>(whole));
   result.integer.erase(0, std::min(result.integer.find_first_not_of('0'), result.integer.size()));
   result.negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
   return result;

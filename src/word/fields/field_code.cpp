@@ -62,6 +62,14 @@ FormulaCode splitCode(std::string_view code) {
   return result;
 }
 
+// With a picture that does not take "," as its decimal sign, a number written
+// with "." reads as the value it means, and one written with the user's
+// decimal symbol still does: a value adapted to a decimal comma reads right.
+std::string_view pointDecimalFor(const std::optional<std::string>& picture) {
+  if (!picture || decimalSignOf(*picture) == DecimalSign::Comma) return {};
+  return ".";
+}
+
 }  // namespace
 
 bool isCalculated(std::string_view code) {
@@ -69,15 +77,17 @@ bool isCalculated(std::string_view code) {
   return !code.empty() && code.front() == '=';
 }
 
-std::string evaluate(std::string_view code, const TableContext* table, const NumberConventions& conventions) {
+std::string evaluate(std::string_view code, const TableContext* table, const NumberConventions& user) {
   FormulaCode parts = splitCode(code);
-  ParsedFormula parsed = parseFormula(parts.expression, conventions);
+  // Cells are read as the picture shows numbers.
+  const NumberConventions conventions = parts.picture ? shownConventions(*parts.picture, user) : user;
+  ParsedFormula parsed = parseFormula(parts.expression, user, pointDecimalFor(parts.picture));
   if (!parsed.error.empty()) return parsed.error;
   FormulaValue value = evaluateExpression(parsed.expression, table, conventions);
   if (!value.error.empty()) return value.error;
   if (!std::isfinite(value.number)) return kNumberTooLarge;
-  if (parts.picture) return formatNumber(value.number, *parts.picture, conventions);
-  return formatGeneral(value.number, conventions);
+  if (parts.picture) return formatNumber(value.number, *parts.picture, user);
+  return formatGeneral(value.number, user);
 }
 
 }  // namespace word::fields

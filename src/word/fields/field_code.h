@@ -61,4 +61,9 @@ std::vector<FieldRef> findFields(pugi::xml_node story);
 // the result's first run (or of the field's first run when it has no result).
 void setResult(const FieldRef& field, const std::string& result);
 
+// Replaces the field by its result, runs and formatting kept: the field's
+// marks and instruction go, the text it shows stays, as plain text that no
+// reader recalculates. A field whose marks share one run is left as it is.
+void unlink(const FieldRef& field);
+
 }  // namespace word::fields

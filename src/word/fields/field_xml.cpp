@@ -250,6 +250,53 @@ void setSimpleResult(pugi::xml_node field, const std::string& result) {
   appendText(appendRun(field, properties.node()), "w:t", result);
 }
 
+// Takes the field's mark of `type` and any instruction text out of `run`.
+void removeMark(pugi::xml_node run, const char* type) {
+  for (pugi::xml_node child = run.first_child(); child;) {
+    pugi::xml_node next = child.next_sibling();
+    if (named(child, "w:instrText") || (named(child, "w:fldChar") && fldCharType(child) == type)) {
+      run.remove_child(child);
+    }
+    child = next;
+  }
+}
+
+void removeIfEmpty(pugi::xml_node run) {
+  for (pugi::xml_node child = run.first_child(); child; child = child.next_sibling()) {
+    if (!named(child, "w:rPr")) return;
+  }
+  run.parent().remove_child(run);
+}
+
+void unlinkComplex(pugi::xml_node begin) {
+  ComplexField field = locate(begin);
+  if (!field.end || !field.separate) return;
+  std::vector<pugi::xml_node> instruction;
+  for (pugi::xml_node node = begin == field.separate ? pugi::xml_node() : nextInOrder(begin, true);
+       node && node != field.separate;) {
+    const bool holdsSeparator = contains(node, field.separate);
+    if (!holdsSeparator && !isRangeMarker(node) && isRunLevelContent(node)) instruction.push_back(node);
+    node = nextInOrder(node, !holdsSeparator);
+  }
+  for (pugi::xml_node node : instruction) node.parent().remove_child(node);
+  removeMark(begin, "begin");
+  removeMark(field.separate, "separate");
+  removeMark(field.end, "end");
+  // Marks may share a run: each run is looked at once, as a removed node is gone.
+  removeIfEmpty(begin);
+  if (field.separate != begin) removeIfEmpty(field.separate);
+  if (field.end != begin && field.end != field.separate) removeIfEmpty(field.end);
+}
+
+void unlinkSimple(pugi::xml_node field) {
+  for (pugi::xml_node child = field.first_child(); child;) {
+    pugi::xml_node next = child.next_sibling();
+    field.parent().insert_move_before(child, field);
+    child = next;
+  }
+  field.parent().remove_child(field);
+}
+
 }  // namespace
 
 void writeField(pugi::xml_node paragraph, const std::string& code, const std::string& result,
@@ -275,6 +322,14 @@ void setResult(const FieldRef& field, const std::string& result) {
     setSimpleResult(field.begin, result);
   } else if (named(field.begin, "w:r")) {
     setComplexResult(field.begin, result);
+  }
+}
+
+void unlink(const FieldRef& field) {
+  if (named(field.begin, "w:fldSimple")) {
+    unlinkSimple(field.begin);
+  } else if (named(field.begin, "w:r")) {
+    unlinkComplex(field.begin);
   }
 }
 

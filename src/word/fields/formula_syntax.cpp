@@ -31,7 +31,8 @@ std::string upper(std::string text) {
 
 class Tokenizer {
  public:
-  Tokenizer(std::string_view text, const NumberConventions& conventions) : text_(text), conventions_(conventions) {}
+  Tokenizer(std::string_view text, const NumberConventions& conventions, std::string_view otherDecimal)
+      : text_(text), conventions_(conventions), otherDecimal_(otherDecimal) {}
 
   std::vector<Token> tokens() {
     std::vector<Token> result;
@@ -67,20 +68,24 @@ class Tokenizer {
     }
   }
 
-  // The decimal symbol followed by a digit.
-  bool decimalAt(std::size_t at) const {
-    const std::string& symbol = conventions_.decimalSymbol;
-    return !symbol.empty() && text_.substr(at, symbol.size()) == symbol && at + symbol.size() < text_.size() &&
-           isDigit(text_[at + symbol.size()]);
+  // The length of a decimal symbol followed by a digit at `at`, or 0.
+  std::size_t decimalAt(std::size_t at) const {
+    for (std::string_view symbol : {std::string_view(conventions_.decimalSymbol), otherDecimal_}) {
+      if (!symbol.empty() && text_.substr(at, symbol.size()) == symbol && at + symbol.size() < text_.size() &&
+          isDigit(text_[at + symbol.size()])) {
+        return symbol.size();
+      }
+    }
+    return 0;
   }
 
   Token number() {
     std::size_t start = at_;
     std::string ascii = "0";
     while (at_ < text_.size() && isDigit(text_[at_])) ascii += text_[at_++];
-    if (decimalAt(at_)) {
+    if (std::size_t symbol = decimalAt(at_)) {
       ascii += '.';
-      at_ += conventions_.decimalSymbol.size();
+      at_ += symbol;
       while (at_ < text_.size() && isDigit(text_[at_])) ascii += text_[at_++];
     }
     Token token{Token::Kind::Number, std::string(text_.substr(start, at_ - start)), 0};
@@ -106,6 +111,7 @@ class Tokenizer {
 
   std::string_view text_;
   const NumberConventions& conventions_;
+  std::string_view otherDecimal_;
   std::size_t at_ = 0;
 };
 
@@ -140,7 +146,7 @@ bool splitCellName(const std::string& name, int& cell, int& row) {
   std::size_t letters = 0;
   while (letters < name.size() && isLetter(name[letters])) ++letters;
   if (letters == 0 || letters > 2 || letters == name.size()) return false;
-  if (!std::all_of(name.begin() + letters, name.end(), isDigit) || name.size() - letters > 5) return false;
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), isDigit) || name.size() - letters > 5) return false;
   if (!columnName(name.substr(0, letters), cell)) return false;
   row = std::stoi(name.substr(letters));
   if (row == 0) throw SyntaxFailure{"!Table Index Cannot be Zero"};
@@ -376,10 +382,10 @@ class Parser {
 
 }  // namespace
 
-ParsedFormula parseFormula(std::string_view text, const NumberConventions& conventions) {
+ParsedFormula parseFormula(std::string_view text, const NumberConventions& conventions, std::string_view otherDecimal) {
   ParsedFormula parsed;
   try {
-    parsed.expression = Parser(Tokenizer(text, conventions).tokens()).formula();
+    parsed.expression = Parser(Tokenizer(text, conventions, otherDecimal).tokens()).formula();
   } catch (const SyntaxFailure& failure) {
     parsed.error = failure.text;
   }

@@ -41,7 +41,9 @@ struct ParsedFormula {
 };
 
 // Parses the text after "=" (switches removed). Numbers use the decimal
-// symbol, function arguments the list separator of `conventions`.
-ParsedFormula parseFormula(std::string_view text, const NumberConventions& conventions);
+// symbol of `conventions`, or `otherDecimal` when it is not empty; function
+// arguments the list separator of `conventions`.
+ParsedFormula parseFormula(std::string_view text, const NumberConventions& conventions,
+                           std::string_view otherDecimal = {});
 
 }  // namespace word::fields

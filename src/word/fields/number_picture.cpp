@@ -137,7 +137,7 @@ class SectionWriter {
       : section_(section), digits_(digits), sign_(sign), pendingMinus_(leadingMinus), conventions_(conventions) {
     integer_ = digits.integer;
     if (section.integerKept >= 0 && static_cast<int>(integer_.size()) > section.integerKept) {
-      integer_.erase(0, integer_.size() - section.integerKept);
+      integer_.erase(0, integer_.size() - static_cast<std::size_t>(section.integerKept));
       integer_.erase(0, std::min(integer_.find_first_not_of('0'), integer_.size()));
     }
   }
@@ -178,7 +178,7 @@ class SectionWriter {
 
   // The integer digit `fromRight` places left of the units, or 0 for none.
   char integerDigit(int fromRight) const {
-    return fromRight < digitCount() ? integer_[digitCount() - 1 - fromRight] : 0;
+    return fromRight < digitCount() ? integer_[static_cast<std::size_t>(digitCount() - 1 - fromRight)] : 0;
   }
 
   void writeIntegerPlace(char place, int index) {
@@ -214,11 +214,12 @@ class SectionWriter {
   void writeFractionPlace(char place, int index) {
     if (index >= section_.precision) return;
     const std::string& fraction = digits_.fraction;
-    bool onlyZerosFollow = fraction.find_first_not_of('0', index) == std::string::npos;
+    const auto at = static_cast<std::size_t>(index);
+    bool onlyZerosFollow = fraction.find_first_not_of('0', at) == std::string::npos;
     if (place == '#' && onlyZerosFollow) {
       blank();
     } else {
-      digit(std::string(1, fraction[index]));
+      digit(std::string(1, fraction[at]));
     }
   }
 
@@ -252,6 +253,33 @@ class SectionWriter {
   bool lastWasDigit_ = false;
 };
 
+// The first section of a picture without its quoted text.
+std::string unquotedFirstSection(std::string_view picture) {
+  const std::string_view section = splitSections(picture).front();
+  std::string plain;
+  char quote = 0;
+  for (char c : section) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
+// The lone "," at `comma` has "#" places just before it and exactly three
+// digit places after it, and nothing follows them.
+bool isThousandsGrouping(const std::string& plain, std::size_t comma) {
+  if (plain.find(',') != comma || comma == 0 || plain[comma - 1] != '#') return false;
+  const std::string after = plain.substr(comma + 1);
+  if (after.size() != 3 || !std::all_of(after.begin(), after.end(), isPlace)) return false;
+  const std::size_t placesBefore = plain.find_last_not_of('#', comma - 1);
+  return placesBefore == std::string::npos || !isPlace(plain[placesBefore]);
+}
+
 bool isZero(const DecimalDigits& digits) {
   return digits.integer.empty() && digits.fraction.find_first_not_of('0') == std::string::npos;
 }
@@ -268,9 +296,27 @@ std::string formatGeneral(double value, const NumberConventions& conventions) {
   return text;
 }
 
-std::string formatNumber(double value, std::string_view picture, const NumberConventions& conventions) {
+DecimalSign decimalSignOf(std::string_view picture) {
+  const std::string plain = unquotedFirstSection(picture);
+  const std::size_t point = plain.find('.');
+  const std::size_t comma = plain.rfind(',');
+  if (point != std::string::npos) return comma == std::string::npos || comma < point ? DecimalSign::Point : DecimalSign::Comma;
+  if (comma == std::string::npos) return DecimalSign::None;
+  return isThousandsGrouping(plain, comma) ? DecimalSign::Point : DecimalSign::Comma;
+}
+
+NumberConventions shownConventions(std::string_view picture, const NumberConventions& user) {
+  if (decimalSignOf(picture) != DecimalSign::Point) return user;
+  NumberConventions english = user;
+  english.decimalSymbol = ".";
+  english.groupSymbol = ",";
+  return english;
+}
+
+std::string formatNumber(double value, std::string_view picture, const NumberConventions& user) {
   if (!std::isfinite(value)) return kNumberTooLarge;
-  if (picture.empty()) return formatGeneral(value, conventions);
+  if (picture.empty()) return formatGeneral(value, user);
+  const NumberConventions conventions = shownConventions(picture, user);
   std::vector<Section> sections;
   for (std::string_view text : splitSections(picture)) sections.push_back(SectionReader(text, conventions).read());
 

@@ -1,0 +1,108 @@
+# How talvero's libraries, programs and test suites are declared.
+#
+# THE LAYER MAP. Dependencies point one way, down this list: a library may
+# use only the libraries its line names. talvero_library() refuses any
+# other talvero_ dependency at configure time, and each library's include
+# root holds its own headers only, so including a header of a library that
+# is not linked fails the build.
+#
+# To add a library NAME:
+#   1. give it its line below: talvero_layer(NAME USES <libraries it may use>);
+#   2. add add_subdirectory(src/NAME) to the top CMakeLists.txt, after the
+#      libraries it uses;
+#   3. in src/NAME/CMakeLists.txt:
+#        talvero_library(NAME SOURCES ... PUBLIC <what its headers include>
+#                                         PRIVATE <what only its sources use>)
+#      Its headers are then included as "NAME/header.h";
+#   4. in tests/NAME/CMakeLists.txt: talvero_test_suite(LIBS talvero_NAME).
+function(talvero_layer name)
+  cmake_parse_arguments(L "" "" "USES" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY talvero_layers ${name})
+  set_property(GLOBAL PROPERTY talvero_layer_${name} "${L_USES}")
+endfunction()
+
+talvero_layer(platform)
+talvero_layer(word      USES platform)
+talvero_layer(template  USES platform)
+talvero_layer(scanner   USES template word platform)
+talvero_layer(merger    USES template word platform)
+talvero_layer(generator USES scanner merger template word platform)
+talvero_layer(analyser  USES template word platform)
+talvero_layer(server    USES template platform)
+talvero_layer(ui        USES generator analyser template word platform)
+
+include(GoogleTest)
+
+# Fails the configure step unless every talvero_ library in `libraries` is
+# already declared; `user` names who needs them in the message.
+function(talvero_require user)
+  foreach(library ${ARGN})
+    if(library MATCHES "^talvero_" AND NOT TARGET ${library})
+      message(FATAL_ERROR "${user} needs ${library}, which is not declared (yet): "
+                          "check the order of add_subdirectory in the top CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()
+
+# talvero_library(NAME SOURCES files... [PUBLIC libraries...] [PRIVATE libraries...])
+# The static library talvero_NAME from the folder src/NAME. PUBLIC names what
+# its headers include (its users get it too), PRIVATE what only its sources
+# use. Every talvero_ library named must be on NAME's line of the layer map.
+function(talvero_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  get_property(layers GLOBAL PROPERTY talvero_layers)
+  if(NOT name IN_LIST layers)
+    message(FATAL_ERROR "talvero_${name} has no line in the layer map (cmake/Talvero.cmake)")
+  endif()
+  get_property(allowed GLOBAL PROPERTY talvero_layer_${name})
+  foreach(library ${L_PUBLIC} ${L_PRIVATE})
+    if(library MATCHES "^talvero_(.*)$" AND NOT CMAKE_MATCH_1 IN_LIST allowed)
+      message(FATAL_ERROR "talvero_${name} may not use ${library}: "
+                          "its layer allows only [${allowed}] (cmake/Talvero.cmake)")
+    endif()
+  endforeach()
+  talvero_require(talvero_${name} ${L_PUBLIC} ${L_PRIVATE})
+
+  # The include root holds one entry, NAME, standing for this folder: users
+  # write "NAME/header.h" and see no other library's headers through it.
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
+
+  add_library(talvero_${name} STATIC ${L_SOURCES})
+  target_include_directories(talvero_${name} PUBLIC ${root})
+  target_link_libraries(talvero_${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
+# talvero_program(TARGET SOURCES files... LIBS libraries...)
+# An executable of apps/ or bench/ (programs sit above every layer).
+function(talvero_program target)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  talvero_require(${target} ${P_LIBS})
+  add_executable(${target} ${P_SOURCES})
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
+endfunction()
+
+# talvero_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable, its cases registered with ctest one by one.
+function(talvero_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  talvero_program(${name} SOURCES ${T_SOURCES}
+                  LIBS ${T_LIBS} talvero_test_support GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# talvero_test_suite(LIBS libraries...)
+# A test executable for each *_test.cpp of the current folder, linked with
+# the libraries under test.
+function(talvero_test_suite)
+  cmake_parse_arguments(S "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(source ${tests})
+    get_filename_component(name ${source} NAME_WE)
+    talvero_test(${name} SOURCES ${source} LIBS ${S_LIBS})
+  endforeach()
+endfunction()

@@ -1,0 +1,376 @@
+#include "server/bounded_http_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace valueserver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A request head longer than the HTTP library reads is let through, to be
+// refused there; a body up to kWholeBody is waited for before a worker
+// takes the request.
+constexpr std::size_t kLongestHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
+constexpr std::size_t kWholeBody = 64 * 1024;
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Waits for `events` on `fd` until `deadline`; false on a time-out.
+bool waitFor(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, millisecondsUntil(deadline));
+    if (ready > 0) return true;
+    if (ready == 0 && Clock::now() >= deadline) return false;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+void sendAndClose(int fd, std::string_view reply) {
+  if (!reply.empty()) (void)::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  ::close(fd);
+}
+
+constexpr std::string_view kTooManyConnections =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 20\r\n"
+    "Connection: close\r\n\r\nToo many connections";
+constexpr std::string_view kHeadTooSlow =
+    "HTTP/1.1 408 Request Timeout\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 31\r\n"
+    "Connection: close\r\n\r\nThe request did not come in time";
+
+// The value of Content-Length in `head`, 0 when it has none.
+std::size_t contentLength(std::string_view head) {
+  constexpr std::string_view name = "\r\ncontent-length:";
+  auto it = std::search(head.begin(), head.end(), name.begin(), name.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  if (it == head.end()) return 0;
+  std::size_t at = static_cast<std::size_t>(it - head.begin()) + name.size();
+  while (at < head.size() && head[at] == ' ') ++at;
+  std::size_t length = 0;
+  for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at) {
+    length = std::min<std::size_t>(length * 10 + static_cast<std::size_t>(head[at] - '0'), kWholeBody);
+  }
+  return length;
+}
+
+enum class Arrival { Incomplete, Complete, Closed };
+
+// Whether the request at the front of `fd`'s input has come in far enough
+// for a worker, read without taking it from the socket.
+Arrival arrival(int fd, std::size_t& seen) {
+  static thread_local std::string buffer(kLongestHead + kWholeBody, '\0');
+  const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0) return Arrival::Closed;
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? Arrival::Incomplete : Arrival::Closed;
+  seen = static_cast<std::size_t>(n);
+  const std::string_view input(buffer.data(), seen);
+  const std::size_t headEnd = input.find("\r\n\r\n");
+  if (headEnd == std::string_view::npos) return seen >= kLongestHead ? Arrival::Complete : Arrival::Incomplete;
+  const std::size_t wanted = headEnd + 4 + contentLength(input.substr(0, headEnd + 2));
+  return seen >= wanted ? Arrival::Complete : Arrival::Incomplete;
+}
+
+// One request's reading and writing, each bounded in time.
+class DeadlineStream : public httplib::Stream {
+ public:
+  DeadlineStream(int fd, Clock::time_point readDeadline, std::chrono::milliseconds writeTimeout)
+      : fd_(fd), readDeadline_(readDeadline), writeTimeout_(writeTimeout) {}
+
+  bool is_readable() const override { return waitFor(fd_, POLLIN, readDeadline_); }
+  bool is_writable() const override { return waitFor(fd_, POLLOUT, Clock::now() + writeTimeout_); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    for (;;) {
+      const ssize_t n = ::recv(fd_, ptr, size, 0);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd_, POLLIN, readDeadline_)) {
+        cutShort_ = true;
+        return -1;
+      }
+    }
+  }
+
+  // A read failed or came too late: what follows on the connection is not
+  // the start of a request.
+  bool cutShort() const { return cutShort_; }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    for (;;) {
+      const ssize_t n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+      if (n >= 0) return n;
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd_, POLLOUT, Clock::now() + writeTimeout_)) {
+        return -1;
+      }
+    }
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+  socket_t socket() const override { return fd_; }
+
+ private:
+  template <class Query>
+  void address(Query query, std::string& ip, int& port) const {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (query(fd_, reinterpret_cast<sockaddr*>(&storage), &length) != 0) return;
+    char text[INET6_ADDRSTRLEN] = "";
+    if (storage.ss_family == AF_INET) {
+      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+      ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+      port = ntohs(v4->sin_port);
+    } else if (storage.ss_family == AF_INET6) {
+      const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+      ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+      port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+  }
+
+  int fd_;
+  Clock::time_point readDeadline_;
+  std::chrono::milliseconds writeTimeout_;
+  bool cutShort_ = false;
+};
+
+// Runs the listener's task at once, on its own thread: handing a connection
+// to the gate never blocks.
+class InlineQueue : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {}
+};
+
+}  // namespace
+
+// The connections waiting for their next request, watched by one thread.
+class BoundedHttpServer::Gate {
+ public:
+  using Ready = std::function<void(int fd)>;
+
+  Gate(std::size_t maxConnections, Ready ready)
+      : maxConnections_(maxConnections), ready_(std::move(ready)), epoll_(::epoll_create1(EPOLL_CLOEXEC)),
+        wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = wake_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+    thread_ = std::thread([this] { watch(); });
+  }
+
+  ~Gate() {
+    stop();
+    ::close(epoll_);
+    ::close(wake_);
+  }
+
+  // A new connection: false when too many are open already.
+  bool admit() {
+    if (open_.fetch_add(1) >= maxConnections_) {
+      open_.fetch_sub(1);
+      return false;
+    }
+    return true;
+  }
+
+  // Watches `fd` until its next request has come in, for at most `timeout`.
+  void wait(int fd, std::chrono::milliseconds timeout) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) {
+        closeConnection(fd);
+        return;
+      }
+      waiting_[fd] = {Clock::now() + timeout, 0};
+    }
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+    event.data.fd = fd;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    notify();  // the nearest deadline may have changed
+  }
+
+  // A connection a worker is reading or answering.
+  void busy(int fd, bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (on) busy_.insert(fd);
+    else busy_.erase(fd);
+  }
+
+  void closeConnection(int fd, std::string_view reply = {}) {
+    sendAndClose(fd, reply);
+    open_.fetch_sub(1);
+  }
+
+  bool stopping() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopping_;
+  }
+
+  // Closes the waiting connections and cuts the busy ones short.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+      for (int fd : busy_) ::shutdown(fd, SHUT_RDWR);
+    }
+    notify();
+    thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
+    waiting_.clear();
+  }
+
+ private:
+  struct Waiting {
+    Clock::time_point deadline;
+    std::size_t seen;  // bytes of the request already in
+  };
+
+  void notify() {
+    const std::uint64_t one = 1;
+    (void)::write(wake_, &one, sizeof one);
+  }
+
+  void watch() {
+    epoll_event events[64];
+    for (;;) {
+      const int count = ::epoll_wait(epoll_, events, 64, nearestDeadline());
+      std::vector<int> ready;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+        for (int i = 0; i < count; ++i) {
+          const int fd = events[i].data.fd;
+          if (fd == wake_) {
+            std::uint64_t drained;
+            (void)::read(wake_, &drained, sizeof drained);
+            continue;
+          }
+          auto found = waiting_.find(fd);
+          if (found == waiting_.end()) continue;
+          const Arrival state = arrival(fd, found->second.seen);
+          if (state == Arrival::Incomplete) continue;
+          release(found);
+          if (state == Arrival::Closed) closeConnection(fd);
+          else ready.push_back(fd);
+        }
+        expire();
+      }
+      for (int fd : ready) ready_(fd);
+    }
+  }
+
+  void release(std::map<int, Waiting>::iterator at) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, at->first, nullptr);
+    waiting_.erase(at);
+  }
+
+  // Under the lock.
+  void expire() {
+    const Clock::time_point now = Clock::now();
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+      auto next = std::next(it);
+      if (it->second.deadline <= now) {
+        const int fd = it->first;
+        const bool partial = it->second.seen > 0;
+        release(it);
+        closeConnection(fd, partial ? kHeadTooSlow : std::string_view());
+      }
+      it = next;
+    }
+  }
+
+  int nearestDeadline() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_.empty()) return -1;
+    Clock::time_point nearest = Clock::time_point::max();
+    for (const auto& [fd, waiting] : waiting_) nearest = std::min(nearest, waiting.deadline);
+    return millisecondsUntil(nearest) + 1;
+  }
+
+  const std::size_t maxConnections_;
+  const Ready ready_;
+  const int epoll_;
+  const int wake_;
+  std::atomic<std::size_t> open_{0};
+  std::mutex mutex_;
+  bool stopping_ = false;
+  std::map<int, Waiting> waiting_;
+  std::set<int> busy_;
+  std::thread thread_;
+};
+
+BoundedHttpServer::BoundedHttpServer(const ConnectionLimits& limits)
+    : limits_(limits), workers_(std::make_unique<httplib::ThreadPool>(std::max<std::size_t>(limits.workers, 1))) {
+  gate_ = std::make_unique<Gate>(limits.maxConnections, [this](int fd) { workers_->enqueue([this, fd] { serve(fd); }); });
+  new_task_queue = [] { return new InlineQueue; };
+}
+
+BoundedHttpServer::~BoundedHttpServer() { shutdown(); }
+
+int BoundedHttpServer::bindExclusively(const std::string& host, int port) {
+  // SO_REUSEADDR alone lets a restarted server bind while old connections
+  // linger, yet never next to a listener that still runs.
+  set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  if (port == 0) return bind_to_any_port(host);
+  return bind_to_port(host, port) ? port : -1;
+}
+
+void BoundedHttpServer::shutdown() {
+  if (shutDown_.exchange(true)) return;
+  stop();
+  gate_->stop();
+  workers_->shutdown();
+}
+
+bool BoundedHttpServer::process_and_close_socket(socket_t sock) {
+  if (!gate_->admit()) {
+    sendAndClose(sock, kTooManyConnections);
+    return false;
+  }
+  ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+  int yes = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);  // replies go out in several writes
+  gate_->wait(sock, limits_.headTimeout);
+  return true;
+}
+
+void BoundedHttpServer::serve(int fd) {
+  if (gate_->stopping()) return gate_->closeConnection(fd);
+  gate_->busy(fd, true);
+  DeadlineStream stream(fd, Clock::now() + limits_.bodyTimeout, limits_.writeTimeout);
+  bool closed = false;
+  const bool answered = process_request(stream, false, closed, nullptr);
+  gate_->busy(fd, false);
+  if (!answered || closed || stream.cutShort() || gate_->stopping()) return gate_->closeConnection(fd);
+  gate_->wait(fd, limits_.idleTimeout);
+}
+
+}  // namespace valueserver

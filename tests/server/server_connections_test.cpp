@@ -1,0 +1,158 @@
+// Slow, idle and numerous clients against the server's connection limits,
+// over raw sockets on 127.0.0.1.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/failure.h"
+#include "server_fixture.h"
+
+using testing::HasSubstr;
+using testing::StartsWith;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A client connection that sends what it is told and reads what comes back.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    timeval wait{10, 0};  // a reply that never comes fails the test, not the suite
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~RawClient() { ::close(fd_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
+  // Everything until the server closes (or 10 s of silence).
+  std::string readAll() {
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+    return reply;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+const std::string kTableList = "GET /Corvane-dev/ValueParser HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+// A server whose limits are those of `adjust`, from 2 workers.
+std::unique_ptr<servertest::DemoServer> serverWith(const std::function<void(valueserver::ConnectionLimits&)>& adjust) {
+  return std::make_unique<servertest::DemoServer>(16 << 20, [&](valueserver::ServerOptions& options) {
+    options.limits.workers = 2;
+    adjust(options.limits);
+  });
+}
+
+TEST(ServerConnections, ClientsTricklingTheirHeadsLeaveTheWorkersToOthers) {
+  auto server = serverWith([](auto&) {});
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (int i = 0; i < 20; ++i) slow.push_back(std::make_unique<RawClient>(server->port()));
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    const std::string head = "GET /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\n";
+    for (std::size_t at = 0; !done && at < head.size(); ++at) {
+      for (auto& client : slow) client->send(head.substr(at, 1));
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+  for (int i = 0; i < 5; ++i) {
+    templating::XmlHttpRequest request;
+    request.setTimeout(5);
+    request.open("GET", server->host() + "/ValueParser");
+    request.send();
+    EXPECT_EQ(request.status(), 200);
+    EXPECT_THAT(request.responseText(), HasSubstr("Order"));
+  }
+  done = true;
+  trickle.join();
+}
+
+TEST(ServerConnections, AHeadThatDoesNotComeInTimeIsAnswered408AndClosed) {
+  auto server = serverWith([](auto& limits) { limits.headTimeout = 300ms; });
+  RawClient partial(server->port());
+  ASSERT_TRUE(partial.send("GET /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\n"));
+  EXPECT_THAT(partial.readAll(), StartsWith("HTTP/1.1 408 "));
+  RawClient silent(server->port());
+  EXPECT_EQ(silent.readAll(), "") << "a connection that sent nothing is closed without a word";
+}
+
+TEST(ServerConnections, ABodyThatDoesNotComeInTimeFreesItsWorker) {
+  auto server = serverWith([](auto& limits) {
+    limits.workers = 1;
+    limits.bodyTimeout = 300ms;
+  });
+  RawClient uploader(server->port());
+  ASSERT_TRUE(uploader.send("POST /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" +
+                            std::string(70000, 'x')));
+  uploader.readAll();
+  RawClient next(server->port());
+  ASSERT_TRUE(next.send(kTableList));
+  EXPECT_THAT(next.readAll(), StartsWith("HTTP/1.1 200 "));
+}
+
+TEST(ServerConnections, ConnectionsBeyondTheLimitAreAnswered503) {
+  auto server = serverWith([](auto& limits) { limits.maxConnections = 3; });
+  {
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(server->port()));
+    // The gate has admitted the three once the first of them is answered.
+    ASSERT_TRUE(held[0]->send(kTableList));
+    EXPECT_THAT(held[0]->readAll(), StartsWith("HTTP/1.1 200 "));
+    RawClient extra(server->port());
+    RawClient another(server->port());
+    ASSERT_TRUE(another.send(kTableList));
+    EXPECT_THAT(another.readAll(), StartsWith("HTTP/1.1 503 "));
+  }
+  std::this_thread::sleep_for(100ms);  // the server sees the closes
+  RawClient later(server->port());
+  ASSERT_TRUE(later.send(kTableList));
+  EXPECT_THAT(later.readAll(), StartsWith("HTTP/1.1 200 "));
+}
+
+TEST(ServerConnections, KeptAliveConnectionsAnswerRequestAfterRequest) {
+  auto server = serverWith([](auto& limits) { limits.workers = 1; });
+  RawClient client(server->port());
+  const std::string keepAlive = "GET /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\n\r\n";
+  ASSERT_TRUE(client.send(keepAlive + keepAlive + kTableList));
+  const std::string replies = client.readAll();
+  std::size_t count = 0;
+  for (std::size_t at = replies.find("HTTP/1.1 200 "); at != std::string::npos; at = replies.find("HTTP/1.1 200 ", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 3u) << replies;
+}
+
+TEST(ServerConnections, APortAnotherServerListensOnFailsTheStart) {
+  servertest::DemoServer first;
+  valueserver::ServerOptions options;
+  options.port = first.port();
+  options.database = first.database();
+  valueserver::ValueServer second(options);
+  try {
+    second.start();
+    FAIL() << "a second server shares port " << first.port();
+  } catch (const platform::Failure& failure) {
+    EXPECT_THAT(failure.description(), HasSubstr("in use by another program"));
+  }
+  EXPECT_THAT(first.get("/ValueParser").body, HasSubstr("Order"));
+}
+
+}  // namespace
