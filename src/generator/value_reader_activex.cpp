@@ -5,6 +5,7 @@
 
 #include "merger/xml_parser.h"
 #include "scanner/doc_parser.h"
+#include "template/url.h"
 #include "word/application.h"
 #include "word/constants.h"
 
@@ -13,7 +14,7 @@ namespace generator {
 namespace {
 
 const char* const noObject = "0000000000000000";
-const char* const defaultHost = "http://localhost:8080/Corvane-dev";
+using templating::defaultHost;
 
 const char* booleanText(bool value) { return value ? "True" : "False"; }
 

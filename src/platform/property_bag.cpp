@@ -5,35 +5,12 @@
 #include <sstream>
 
 #include "platform/failure.h"
+#include "platform/line_escape.h"
 #include "platform/temp_files.h"
 
 namespace platform {
 
 namespace {
-
-std::string escaped(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
-  }
-  return out;
-}
-
-std::string unescaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    char next = text[++i];
-    out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-  }
-  return out;
-}
 
 std::vector<std::pair<std::string, std::string>> parse(std::istream& in, const std::string& path) {
   std::vector<std::pair<std::string, std::string>> entries;
@@ -42,7 +19,7 @@ std::vector<std::pair<std::string, std::string>> parse(std::istream& in, const s
     if (line.empty()) continue;
     std::size_t equals = line.find('=');
     if (equals == std::string::npos) throw errors::typeMismatch(path + ": \"" + line + "\" is not name=value");
-    entries.emplace_back(line.substr(0, equals), unescaped(line.substr(equals + 1)));
+    entries.emplace_back(line.substr(0, equals), unescapeLineBreaks(line.substr(equals + 1)));
   }
   return entries;
 }
@@ -67,7 +44,7 @@ void FilePropertyBag::WriteProperty(const std::string& name, const std::string& 
 
 void FilePropertyBag::save() const {
   std::ostringstream out;
-  for (const auto& [name, value] : entries_) out << name << '=' << escaped(value) << '\n';
+  for (const auto& [name, value] : entries_) out << name << '=' << escapeLineBreaks(value) << '\n';
   writePrivateFile(path_, out.str());
 }
 

@@ -17,8 +17,6 @@ namespace names = templating::names;
 
 namespace {
 
-constexpr const char* kRoot = "dataBase";
-constexpr const char* kRadical = "radical";
 constexpr const char* kGood = "good";
 
 struct Scope {
@@ -95,19 +93,19 @@ void answerTable(const Scope& scope, const pugi::xml_node& table, pugi::xml_node
 std::string answerVerification(ReadConnection& connection, const std::string& requestText) {
   pugi::xml_document request;
   if (!templating::loadXml(request, requestText) || !request.document_element() ||
-      std::strcmp(request.document_element().name(), kRoot) != 0) {
+      std::strcmp(request.document_element().name(), names::dataBase) != 0) {
     throw Refusal(400, "The body is not a verification request (an XML document with a dataBase root)");
   }
   pugi::xml_node base = request.document_element();
   ReadConnection::Snapshot snapshot(connection);
   const Schema& schema = snapshot.schema();
-  Scope scope{schema, TemplateStore(snapshot.db()).tableOfCode(base.attribute(kRadical).value()),
-              base.attribute(kRadical).value()};
+  Scope scope{schema, TemplateStore(snapshot.db()).tableOfCode(base.attribute(names::radical).value()),
+              base.attribute(names::radical).value()};
   if (scope.table && !schema.hasTable(*scope.table)) scope.table.reset();
 
   pugi::xml_document reply;
-  pugi::xml_node root = reply.append_child(kRoot);
-  root.append_attribute(kRadical) = scope.code.c_str();
+  pugi::xml_node root = reply.append_child(names::dataBase);
+  root.append_attribute(names::radical) = scope.code.c_str();
   for (pugi::xml_node child : base.children()) {
     if (std::strcmp(child.name(), names::field) == 0) {
       pugi::xml_node answer = echo(root, names::field, names::value, child);

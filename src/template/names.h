@@ -12,6 +12,7 @@ inline constexpr const char* table = "table";
 inline constexpr const char* row = "row";
 inline constexpr const char* cellTemplate = "cell-template";
 inline constexpr const char* cell = "cell";
+inline constexpr const char* dataBase = "dataBase";  // root of the verification documents
 
 // Attributes
 inline constexpr const char* name = "name";
@@ -22,5 +23,6 @@ inline constexpr const char* numCol = "numCol";
 inline constexpr const char* numRow = "numRow";
 inline constexpr const char* format = "format";
 inline constexpr const char* value = "value";
+inline constexpr const char* radical = "radical";  // the table code of a verification
 
 }  // namespace templating::names

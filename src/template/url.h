@@ -1,10 +1,13 @@
-// Query values of the value server's URLs.
+// The value server's URLs: the controls' default base, and query values.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace templating {
+
+// The default `host` of both controls: the development server.
+inline constexpr const char* defaultHost = "http://localhost:8080/Corvane-dev";
 
 // `value` made safe to stand after "=" in a URL query: letters, digits, "-",
 // ".", "_" and "~" stay; every other byte of its UTF-8 text becomes "%XX"

@@ -24,4 +24,10 @@ std::string xmlText(const pugi::xml_document& document) {
   return writer.text;
 }
 
+std::string nodeXmlText(const pugi::xml_node& node) {
+  StringWriter writer;
+  node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  return writer.text;
+}
+
 }  // namespace templating

@@ -18,4 +18,9 @@ bool loadXml(pugi::xml_document& document, std::string_view text);
 // quotes and escaped.
 std::string xmlText(const pugi::xml_document& document);
 
+// One node's XML text, the way a reader of verdicts takes it: an element
+// with its attributes and content, a text node as its text with "&", "<"
+// and ">" escaped, a CDATA section with its markers; all on one line.
+std::string nodeXmlText(const pugi::xml_node& node);
+
 }  // namespace templating

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "word/number_conventions.h"
+#include "word/user_settings.h"
 
 namespace word {
 
@@ -61,6 +62,9 @@ class Application {
   const std::shared_ptr<PrintBackend>& printBackend() const { return printBackend_; }
   void setNumberConventions(const NumberConventions& conventions) { conventions_ = conventions; }
   const NumberConventions& numberConventions() const { return conventions_; }
+  // Read by Fields.Update; UserSettings::fromSystem() until set.
+  void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
+  const UserSettings& userSettings() const { return userSettings_; }
 
  private:
   friend class Document;
@@ -72,6 +76,7 @@ class Application {
   Document* active_ = nullptr;
   std::shared_ptr<PrintBackend> printBackend_;
   NumberConventions conventions_;
+  UserSettings userSettings_ = UserSettings::fromSystem();
 };
 
 }  // namespace word

@@ -8,6 +8,7 @@ namespace word {
 void Cell::Formula(const std::string& formula, const std::string& numFormat) {
   state_->checkAlive(node_->row->table);
   const std::string code = numFormat.empty() ? formula : formula + " \\# \"" + numFormat + "\"";
+  state_->materialise(node_->row);  // the field is markup
   detail::Paragraph* p = state_->clearCell(node_);
   // The emptied paragraph's mark carries the look of the text it held.
   pugi::xml_document scratch;

@@ -1,4 +1,4 @@
-// The fields of a document's main text.
+// The fields of a document.
 #pragma once
 
 #include <functional>
@@ -17,16 +17,22 @@ struct FieldRef;
 class Fields {
  public:
   explicit Fields(std::shared_ptr<detail::DocumentState> state) : state_(std::move(state)) {}
-  // Recalculates every calculated ("=") field of the main text, table cells
-  // included, and writes each result into the field's result. Fields the
-  // engine cannot compute keep their stored result; a formula that cannot be
-  // evaluated shows an error text as its result. Never throws for a formula.
+  // Recalculates every field Word computes without page layout, in the main
+  // text (table cells and text boxes included), headers, footers, footnotes
+  // and endnotes, nested fields before the field around them: dates and
+  // times (at the application's UserSettings moment), document properties
+  // and variables, USERNAME, FILENAME, QUOTE, IF, REF, SEQ and formulas,
+  // through their \@, \# and \* switches. Fields needing page layout or an
+  // index, merge fields, links, included pictures, locked fields and fields
+  // the engine does not know keep their stored results; a formula that
+  // cannot be evaluated shows Word's error text. Never throws for a field.
   void Update();
   // Replaces every calculated field that Update handles by the result it
   // shows, with the result's formatting (Word's "unlink" for these fields),
   // so that every reader shows that result instead of recalculating the
   // formula by its own rules. Other fields stay.
   void UnlinkFormulas();
+  // The outermost fields of the main text.
   int Count() const;
 
  private:

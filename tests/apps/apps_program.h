@@ -1,4 +1,4 @@
-// Running the built programs in tests: talvero with its output captured,
+// Running the built programs in tests: with their output captured,
 // and the reference value server on a free loopback port.
 #pragma once
 
@@ -40,15 +40,16 @@ inline std::string quoted(const std::string& text) {
   return q + "'";
 }
 
-// Runs talvero with `args` in `cwd`, with the environment given as
-// "NAME=value" words in front, and `input` on its standard input.
-inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::vector<std::string>& environment = {}, const std::string& input = {}) {
+// Runs the program `binary` with `args` in `cwd`, with the environment given
+// as "NAME=value" words in front, and `input` on its standard input.
+inline Outcome program(const std::string& binary, const std::vector<std::string>& args,
+                       const std::filesystem::path& cwd, const std::vector<std::string>& environment = {},
+                       const std::string& input = {}) {
   testsupport::TempDir capture;
   testsupport::writeFile(capture / "in", input);
   std::string command = "cd " + quoted(cwd.string()) + " && env";
   for (const auto& variable : environment) command += " " + quoted(variable);
-  command += " " + quoted(TALVERO_BINARY);
+  command += " " + quoted(binary);
   for (const auto& arg : args) command += " " + quoted(arg);
   command += " <" + quoted((capture / "in").string());
   command += " >" + quoted((capture / "out").string()) + " 2>" + quoted((capture / "err").string());
@@ -58,6 +59,11 @@ inline Outcome talvero(const std::vector<std::string>& args, const std::filesyst
   outcome.out = testsupport::readFile(capture / "out");
   outcome.err = testsupport::readFile(capture / "err");
   return outcome;
+}
+
+inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                       const std::vector<std::string>& environment = {}, const std::string& input = {}) {
+  return program(TALVERO_BINARY, args, cwd, environment, input);
 }
 
 // talvero-server on the demo data, on a free port of 127.0.0.1.

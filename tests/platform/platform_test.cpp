@@ -2,6 +2,7 @@
 
 #include "platform/dictionary.h"
 #include "platform/failure.h"
+#include "platform/line_escape.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/trap.h"
@@ -97,6 +98,13 @@ TEST(Trap, MapsStandardExceptionsToRuntimeNumbers) {
   ASSERT_EQ(box.messages().size(), 2u);
   EXPECT_EQ(box.messages()[0].text.substr(0, 4), "x 9 ");
   EXPECT_EQ(box.messages()[1].text, "x 7 : Out of memory");
+}
+
+TEST(LineEscape, WritesBackslashAndLineBreaksAsTwoCharactersAndReadsThemBack) {
+  const std::string text = "C:\\dir\r\nnext\tline\r";
+  EXPECT_EQ(platform::escapeLineBreaks(text), "C:\\\\dir\\r\\nnext\tline\\r");
+  EXPECT_EQ(platform::unescapeLineBreaks(platform::escapeLineBreaks(text)), text);
+  EXPECT_EQ(platform::unescapeLineBreaks("a\\"), "a\\");
 }
 
 TEST(MessagePump, RunsPostedWorkOnThePumpingThread) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/failure.h"
-#include "server_fixture.h"
+#include "demo_server.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -54,8 +54,8 @@ class RawClient {
 const std::string kTableList = "GET /Corvane-dev/ValueParser HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 
 // A server whose limits are those of `adjust`, from 2 workers.
-std::unique_ptr<servertest::DemoServer> serverWith(const std::function<void(valueserver::ConnectionLimits&)>& adjust) {
-  return std::make_unique<servertest::DemoServer>(16 << 20, [&](valueserver::ServerOptions& options) {
+std::unique_ptr<testsupport::DemoServer> serverWith(const std::function<void(valueserver::ConnectionLimits&)>& adjust) {
+  return std::make_unique<testsupport::DemoServer>(16 << 20, [&](valueserver::ServerOptions& options) {
     options.limits.workers = 2;
     adjust(options.limits);
   });
@@ -141,7 +141,7 @@ TEST(ServerConnections, KeptAliveConnectionsAnswerRequestAfterRequest) {
 }
 
 TEST(ServerConnections, APortAnotherServerListensOnFailsTheStart) {
-  servertest::DemoServer first;
+  testsupport::DemoServer first;
   valueserver::ServerOptions options;
   options.port = first.port();
   options.database = first.database();

@@ -8,7 +8,7 @@
 #include "platform/failure.h"
 #include "server/embedded_files.h"
 #include "server/template_store.h"
-#include "server_fixture.h"
+#include "demo_server.h"
 #include "worked_example.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using servertest::DemoServer;
+using testsupport::DemoServer;
 using testing::HasSubstr;
 using testing::StartsWith;
 

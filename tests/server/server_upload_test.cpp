@@ -10,14 +10,14 @@
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "server/embedded_files.h"
-#include "server_fixture.h"
+#include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
 #include "word/package_check.h"
 
 namespace {
 
-using servertest::DemoServer;
+using testsupport::DemoServer;
 using templating::InternetTransfer;
 using testing::HasSubstr;
 

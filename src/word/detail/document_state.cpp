@@ -1,6 +1,8 @@
 #include "word/detail/document_state.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "word/detail/deflated_part.h"
 #include "word/detail/errors.h"
@@ -26,6 +28,7 @@ std::u32string textToPut(std::string_view utf8) {
 // as an inserted row's cells are: clearing it would change nothing.
 bool isFresh(const CellNode* cell) {
   const Paragraph* p = cell->first;
+  if (isLight(p)) return p->text.empty();
   if (p != cell->last || p->cell != cell || p->node.parent() != cell->node || !holdsOnlyProperties(p->node)) {
     return false;
   }
@@ -57,6 +60,57 @@ bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
   }
   return false;
 }
+
+bool hasDeclaration(const pugi::xml_document& document) {
+  for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_declaration) return true;
+    if (n.type() == pugi::node_element) return false;
+  }
+  return false;
+}
+
+// Writes a tree as xml_document::save does raw, each light row as the markup
+// its pattern gives it: only the elements holding light rows are entered,
+// everything else is written by pugixml.
+class TreeWriter {
+ public:
+  TreeWriter(pugi::xml_writer& out, const std::deque<RowNode>& rows) : out_(out) {
+    for (const RowNode& row : rows) {
+      if (!row.pattern || !row.table->alive) continue;
+      light_.emplace(row.node.internal_object(), &row);
+      for (pugi::xml_node n = row.node.parent(); n.type() == pugi::node_element; n = n.parent()) {
+        if (!holders_.insert(n.internal_object()).second) break;
+      }
+    }
+  }
+
+  void write(const pugi::xml_document& document) {
+    if (!hasDeclaration(document)) {
+      static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>";
+      out_.write(kDeclaration.data(), kDeclaration.size());
+    }
+    for (pugi::xml_node n = document.first_child(); n; n = n.next_sibling()) write(n);
+  }
+
+ private:
+  void write(pugi::xml_node node) {
+    if (auto light = light_.find(node.internal_object()); light != light_.end()) {
+      light->second->pattern->write(out_, *light->second, scratch_);
+    } else if (holders_.count(node.internal_object()) == 0) {
+      node.print(out_, "", pugi::format_raw, pugi::encoding_utf8);
+    } else {
+      const auto [open, close] = elementTags(node);
+      out_.write(open.data(), open.size());
+      for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) write(n);
+      out_.write(close.data(), close.size());
+    }
+  }
+
+  pugi::xml_writer& out_;
+  std::unordered_map<const pugi::xml_node_struct*, const RowNode*> light_;
+  std::unordered_set<const pugi::xml_node_struct*> holders_;  // elements holding light rows
+  std::string scratch_;
+};
 
 }  // namespace
 
@@ -139,6 +193,7 @@ void DocumentState::removeBetween(Paragraph* after, Paragraph* before, const Cel
 }
 
 void DocumentState::reindex(Paragraph* p) {
+  if (isLight(p)) return;  // its cache is its content
   FieldStack fields = p->fieldsAtStart;
   indexParagraph(*p, fields);
 }
@@ -228,6 +283,13 @@ std::string DocumentState::text(const Range& range) const {
 
 Range DocumentState::replace(Paragraph* p, std::size_t begin, std::size_t end, std::u32string_view text) {
   markChanged();
+  if (isLight(p)) {
+    if (isPlain(text)) {  // still one run of plain text
+      p->text.replace(begin, end - begin, text);
+      return {{p, begin}, {p, begin + text.size()}};
+    }
+    materialise(p->cell->row);
+  }
   const Replacement replacement = replaceText(*p, begin, end, text);
   Paragraph* last = p;
   if (!replacement.added.empty()) {
@@ -252,6 +314,7 @@ Range DocumentState::put(const Range& range, std::string_view utf8) {
     return replace(isFresh(cell) ? cell->first : clearCell(cell), 0, 0, text);
   }
   if (start.para == endPara) return replace(start.para, start.offset, std::min(end.offset, endPara->text.size()), text);
+  materialiseBetween(start.para, endPara);
   if (start.para->node.parent() == endPara->node.parent()) return putAcrossParagraphs(range, text);
   return putAcrossCells(range, text);
 }
@@ -321,6 +384,11 @@ void DocumentState::keepSelectionInText(Paragraph* fallback) {
 
 Paragraph* DocumentState::clearCell(CellNode* cell) {
   markChanged();
+  if (isLight(cell->first)) {
+    cell->first->text.clear();
+    keepSelectionInText(cell->first);
+    return cell->first;
+  }
   Paragraph* kept = cell->first;
   while (kept->cell != cell) kept = kept->next;
   for (pugi::xml_node n = kept->node; n != cell->node; n = n.parent()) {
@@ -380,17 +448,22 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
     tr = lastRow->node.parent().insert_child_after("w:tr", lastRow->node);
     after = lastRow->cells.empty() ? nullptr : lastRow->cells.back()->last;
   }
-  buildRow(tr, model, below);
+  const RowPattern* pattern = patternFor(model, below);
+  if (!pattern) buildRow(tr, model, below);
 
   RowNode& row = rows_.emplace_back();
   row.node = tr;
   row.table = table;
+  row.pattern = pattern;
+  if (pattern) ++lightRows_;
   table->rows.insert(table->rows.begin() + static_cast<std::ptrdiff_t>(position), &row);
   for (std::size_t i = position; i < table->rows.size(); ++i) table->rows[i]->index = static_cast<int>(i);
   // Each new cell holds one paragraph with nothing but its properties, whose
   // caches start as they are: empty.
-  row.cells.reserve(model.cells.size());
-  for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+  const std::size_t cellCount = pattern ? pattern->cellCount() : model.cells.size();
+  row.cells.reserve(cellCount);
+  pugi::xml_node tc = tr.child("w:tc");
+  for (std::size_t i = 0; i < cellCount; ++i, tc = tc.next_sibling("w:tc")) {
     CellNode& cell = cells_.emplace_back();
     cell.node = tc;
     cell.row = &row;
@@ -402,14 +475,63 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
   return &row;
 }
 
+const RowPattern* DocumentState::patternFor(const RowNode& model, const RowNode* below) {
+  // A light row's copy has its shape again (see RowPattern::fits).
+  if (model.pattern) return model.pattern;
+  pugi::xml_node tr = patternRows_.append_child("w:tr");
+  buildRow(tr, model, below);
+  const bool fits = RowPattern::fits(tr);
+  if (fits && (patterns_.empty() || !patterns_.back().sameShape(tr))) return &patterns_.emplace_back(tr);
+  patternRows_.remove_child(tr);
+  return fits ? &patterns_.back() : nullptr;
+}
+
+void DocumentState::materialise(RowNode* row) {
+  if (!row->pattern) return;
+  row->pattern->copyInto(row->node);
+  row->pattern = nullptr;
+  --lightRows_;
+  pugi::xml_node tc = row->node.child("w:tc");
+  for (CellNode* cell : row->cells) {
+    cell->node = tc;
+    Paragraph* p = cell->first;
+    p->node = tc.child("w:p");
+    const std::u32string text = std::move(p->text);
+    p->text.clear();
+    if (!text.empty()) replaceText(*p, 0, 0, text);
+    tc = tc.next_sibling("w:tc");
+  }
+}
+
+void DocumentState::materialiseBetween(Paragraph* first, Paragraph* last) {
+  for (Paragraph* p = first; p; p = p->next) {
+    if (isLight(p)) materialise(p->cell->row);
+    if (p == last) break;
+  }
+}
+
 // --- saving
 
+std::optional<std::string> DocumentState::readPart(const std::string& name) const {
+  auto replaced = otherParts_.find(name);
+  if (replaced != otherParts_.end()) return replaced->second;
+  return package_.readPart(name);
+}
+
 std::string DocumentState::packageBytes() const {
-  if (!changed_) return package_.write(nullptr);
+  if (!changed_) return package_.write(nullptr, otherParts_);
   DeflatedPart mainPart(kDeflateLevel);
-  xml_.save(mainPart, "", pugi::format_raw, pugi::encoding_utf8);
+  writeMainPart(mainPart);
   mainPart.finish();
-  return package_.write(&mainPart);
+  return package_.write(&mainPart, otherParts_);
+}
+
+void DocumentState::writeMainPart(pugi::xml_writer& out) const {
+  if (lightRows_ == 0) {
+    xml_.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  } else {
+    TreeWriter(out, rows_).write(xml_);
+  }
 }
 
 void DocumentState::saveAs(const std::string& path) const { writeFileAtomically(path, packageBytes()); }

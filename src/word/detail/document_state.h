@@ -4,11 +4,14 @@
 #pragma once
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "word/detail/model.h"
 #include "word/detail/package.h"
+#include "word/detail/row_pattern.h"
 
 namespace word {
 class Application;
@@ -56,7 +59,12 @@ class DocumentState {
   Range tableRange(const TableNode* table) const;
   // Inserts an empty row at `position` (0-based; rows.size() appends) that
   // copies the look of the row above it (of the first row at position 0).
+  // The row is kept light when its shape allows (see row_pattern.h).
   RowNode* insertRow(TableNode* table, std::size_t position);
+  // Builds a light row's XML into the tree, its cells' texts as runs, and
+  // points its cells and paragraphs at it; nothing for other rows. Every
+  // edit that needs a row's XML calls it first.
+  void materialise(RowNode* row);
   // Leaves the cell with its first paragraph only, emptied; returns it.
   Paragraph* clearCell(CellNode* cell);
   // The cell's visible text without its end mark, paragraphs joined by "\r".
@@ -73,6 +81,13 @@ class DocumentState {
   // paragraphs moves to `fallback` (the start of the text without one), and
   // offsets stay within their paragraphs.
   void keepSelectionInText(Paragraph* fallback = nullptr);
+
+  // --- the package's other parts: headers, footers, notes, properties
+  // A part's XML as it stands (replaced or as read); none when there is none.
+  std::optional<std::string> readPart(const std::string& name) const;
+  std::vector<std::string> partNames() const { return package_.partNames(); }
+  const std::string& mainPartName() const { return package_.mainPartName(); }
+  void replacePart(const std::string& name, std::string xml) { otherParts_[name] = std::move(xml); }
 
   // --- saving
   // The package as it stands: the main part serialised when changed.
@@ -99,6 +114,11 @@ class DocumentState {
   void indexCells(pugi::xml_node parent, RowNode* row, FieldStack& fields);
   Range putAcrossParagraphs(const Range& range, std::u32string_view text);
   Range putAcrossCells(const Range& range, std::u32string_view text);
+  // The shape of rows copying `model` above `below`, shared when rows may be
+  // kept light; null otherwise.
+  const RowPattern* patternFor(const RowNode& model, const RowNode* below);
+  void materialiseBetween(Paragraph* first, Paragraph* last);
+  void writeMainPart(pugi::xml_writer& out) const;
 
   Application* app_;
   std::string path_;
@@ -108,11 +128,15 @@ class DocumentState {
   pugi::xml_node body_;
   bool closed_ = false;
   bool changed_ = false;
+  std::map<std::string, std::string> otherParts_;  // replaced, by name
 
   std::deque<Paragraph> paragraphs_;
   std::deque<TableNode> tables_;
   std::deque<RowNode> rows_;
   std::deque<CellNode> cells_;
+  pugi::xml_document patternRows_;  // the empty rows the patterns stand for
+  std::deque<RowPattern> patterns_;
+  std::size_t lightRows_ = 0;
   Paragraph* head_ = nullptr;
   Paragraph* tail_ = nullptr;
 };

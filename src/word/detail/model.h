@@ -18,6 +18,7 @@ namespace word::detail {
 struct CellNode;
 struct RowNode;
 struct TableNode;
+class RowPattern;
 
 // Characters Word shows for markup that is not plain text.
 constexpr char32_t kLineBreak = 11;
@@ -69,7 +70,7 @@ class TextPieces {
 using FieldStack = std::string;
 
 struct Paragraph {
-  pugi::xml_node node;  // the w:p
+  pugi::xml_node node;  // the w:p, null in a light row
   Paragraph* prev = nullptr;
   Paragraph* next = nullptr;
   CellNode* cell = nullptr;  // the innermost cell holding it, null outside tables
@@ -83,7 +84,7 @@ struct Paragraph {
 };
 
 struct CellNode {
-  pugi::xml_node node;  // the w:tc
+  pugi::xml_node node;  // the w:tc, null in a light row
   RowNode* row = nullptr;
   int index = 0;                // 0-based in its row
   Paragraph* first = nullptr;   // in document order, nested tables included
@@ -91,10 +92,14 @@ struct CellNode {
 };
 
 struct RowNode {
-  pugi::xml_node node;  // the w:tr
+  pugi::xml_node node;  // the w:tr, without content while the row is light
   TableNode* table = nullptr;
   int index = 0;  // 0-based in its table
   std::vector<CellNode*> cells;
+  // Set while the row is light (see row_pattern.h): its cells and their
+  // paragraphs then have no XML node, and each paragraph's text cache is
+  // the whole of its content.
+  const RowPattern* pattern = nullptr;
 };
 
 struct TableNode {
@@ -119,6 +124,9 @@ struct Range {
 };
 
 inline bool named(pugi::xml_node node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+
+// A paragraph of a light row, whose text cache is its content.
+inline bool isLight(const Paragraph* p) { return p->cell && p->cell->row->pattern; }
 
 inline bool holdsCellEnd(const Paragraph* p) { return p->cell && p->cell->last == p; }
 inline bool holdsRowEnd(const Paragraph* p) { return holdsCellEnd(p) && p->cell->row->cells.back() == p->cell; }

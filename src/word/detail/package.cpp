@@ -192,6 +192,21 @@ Package Package::fromBytes(const std::string& path, std::string content) {
 
 std::string Package::readMainPart() const { return readPart(mainIndex_, mainPartName_.c_str()); }
 
+std::optional<std::string> Package::readPart(const std::string& name) const {
+  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  if (index < 0) return std::nullopt;
+  return readPart(index, name.c_str());
+}
+
+std::vector<std::string> Package::partNames() const {
+  std::vector<std::string> names;
+  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) names.emplace_back(name);
+  }
+  return names;
+}
+
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
   if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
@@ -222,7 +237,7 @@ std::string Package::readPart(long long index, const char* name) const {
   return data;
 }
 
-std::string Package::write(const DeflatedPart* mainPart) const {
+std::string Package::write(const DeflatedPart* mainPart, const std::map<std::string, std::string>& otherParts) const {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -245,8 +260,15 @@ std::string Package::write(const DeflatedPart* mainPart) const {
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* name = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
     const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
-    zip_source_t* source = replaced ? deflatedSource(out, *mainPart)
-                                    : zip_source_zip(out, archive_, i, ZIP_FL_COMPRESSED, 0, -1);
+    const auto other = otherParts.find(name ? name : "");
+    zip_source_t* source = nullptr;
+    if (replaced) {
+      source = deflatedSource(out, *mainPart);
+    } else if (other != otherParts.end()) {
+      source = zip_source_buffer(out, other->second.data(), other->second.size(), 0);
+    } else {
+      source = zip_source_zip(out, archive_, i, ZIP_FL_COMPRESSED, 0, -1);
+    }
     const zip_int64_t added = source ? zip_file_add(out, name, source, ZIP_FL_ENC_GUESS) : -1;
     if (added < 0) {
       if (source) zip_source_free(source);

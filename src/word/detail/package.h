@@ -5,8 +5,11 @@
 // is never held open or touched again.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct zip;
 
@@ -32,9 +35,15 @@ class Package {
   std::string readMainPart() const;
   const std::string& mainPartName() const { return mainPartName_; }
 
+  // Another part's XML by its name ("word/header1.xml"), inflated within the
+  // limits; none when the package has no such part.
+  std::optional<std::string> readPart(const std::string& name) const;
+  std::vector<std::string> partNames() const;
+
   // The bytes of a package equal to this one, except that the main part is
-  // `mainPart` (finished) when given, else copied as it was.
-  std::string write(const DeflatedPart* mainPart) const;
+  // `mainPart` (finished) when given, else copied as it was, and that the
+  // parts named in `otherParts` hold the bytes given there.
+  std::string write(const DeflatedPart* mainPart, const std::map<std::string, std::string>& otherParts = {}) const;
 
  private:
   Package(std::string path, std::string bytes);

@@ -287,11 +287,6 @@ pugi::xml_node newRunAt(Paragraph& p, std::size_t begin, std::size_t end) {
   return run;
 }
 
-// Characters that are written as they are, in one w:t.
-bool isPlain(std::u32string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x20 && c != 0xFFFE && c != 0xFFFF; });
-}
-
 // The one-run form replaceText would reach in `p`, which holds only its
 // properties, for plain `text` that shows there.
 Replacement putIntoBareParagraph(Paragraph& p, std::u32string_view text) {
@@ -310,6 +305,10 @@ Replacement putIntoBareParagraph(Paragraph& p, std::u32string_view text) {
 }
 
 }  // namespace
+
+bool isPlain(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x20 && c != 0xFFFE && c != 0xFFFF; });
+}
 
 bool holdsOnlyProperties(pugi::xml_node paragraph) {
   for (pugi::xml_node child = paragraph.first_child(); child; child = child.next_sibling()) {

@@ -33,6 +33,10 @@ void clearParagraph(Paragraph& p);
 // A section break on `from`'s mark moves to `to`'s.
 void mergeParagraphs(pugi::xml_node to, pugi::xml_node from);
 
+// Whether `text` is written as it is, in one w:t: no control characters
+// (no paragraph or line breaks, no tabs) and no characters without XML form.
+bool isPlain(std::u32string_view text);
+
 // Whether `paragraph` holds nothing but its w:pPr: nothing to clear, and
 // plain text put into it is written and indexed directly.
 bool holdsOnlyProperties(pugi::xml_node paragraph);

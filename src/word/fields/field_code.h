@@ -57,6 +57,20 @@ struct FieldRef {
 // outermost first; nested fields are not returned. Deleted revisions are skipped.
 std::vector<FieldRef> findFields(pugi::xml_node story);
 
+// The fields of a story as Word nests them: each with the fields nested in
+// its code, updated before it. Fields nested in a result are not listed (an
+// update replaces them with the result).
+struct FieldNode {
+  FieldRef field;  // its code is read afresh by codeOf
+  bool locked = false;
+  std::vector<FieldNode> inCode;
+};
+std::vector<FieldNode> findFieldTree(pugi::xml_node story);
+
+// The code of a field as it stands now: the instruction text, with the
+// results of the fields nested in it.
+std::string codeOf(pugi::xml_node begin);
+
 // Replaces the field's shown result by `result`, keeping the formatting of
 // the result's first run (or of the field's first run when it has no result).
 void setResult(const FieldRef& field, const std::string& result);

@@ -1,5 +1,6 @@
 // Fields in WordprocessingML: complex fields (w:fldChar begin, separate and
 // end around w:instrText and the result runs) and simple ones (w:fldSimple).
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -136,6 +137,74 @@ class FieldFinder {
   std::vector<FieldRef> fields_;
   std::vector<bool> levels_;  // per open field: its separator was passed
   FieldRef current_;
+};
+
+bool isOn(pugi::xml_attribute flag) {
+  const std::string value = flag.value();
+  return flag && (value == "true" || value == "1" || value == "on" || value.empty());
+}
+
+// Builds the nesting of every field of a story in one walk.
+class FieldTreeFinder {
+ public:
+  std::vector<FieldNode> find(pugi::xml_node story) {
+    for (pugi::xml_node node = story.first_child(); node;) {
+      bool skip = visit(node);
+      node = nextInOrder(node, skip, story);
+    }
+    return std::move(roots_);
+  }
+
+ private:
+  struct Open {
+    FieldNode node;
+    bool separated = false;
+    bool listed = false;  // nested in the code of the field below it (or outermost)
+  };
+
+  bool visit(pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return false;
+    if (isProperties(node) || isDeleted(node)) return true;
+    if (named(node, "w:fldSimple")) {
+      FieldNode simple{{node.attribute("w:instr").value(), node, ancestor(node, "w:p")}, isOn(node.attribute("w:fldLock")), {}};
+      place(std::move(simple), inCodeHere());
+      return true;
+    }
+    if (!named(node, "w:fldChar")) return false;
+    const std::string type = fldCharType(node);
+    if (type == "begin") {
+      Open open;
+      open.node.field = {std::string(), ancestor(node, "w:r"), pugi::xml_node()};
+      open.node.locked = isOn(node.attribute("w:fldLock"));
+      open.listed = inCodeHere();
+      open_.push_back(std::move(open));
+    } else if (type == "separate" && !open_.empty()) {
+      open_.back().separated = true;
+      if (!open_.back().node.field.paragraph) open_.back().node.field.paragraph = ancestor(node, "w:p");
+    } else if (type == "end" && !open_.empty()) {
+      Open done = std::move(open_.back());
+      open_.pop_back();
+      if (!done.node.field.paragraph) done.node.field.paragraph = ancestor(node, "w:p");
+      if (done.listed) place(std::move(done.node), true);
+    }
+    return false;
+  }
+
+  // A field starting here belongs to the tree: outside every field, or in
+  // the code of the innermost open field that is itself listed.
+  bool inCodeHere() const { return open_.empty() || (!open_.back().separated && open_.back().listed); }
+
+  void place(FieldNode node, bool listed) {
+    if (!listed) return;
+    if (open_.empty()) {
+      roots_.push_back(std::move(node));
+    } else {
+      open_.back().node.inCode.push_back(std::move(node));
+    }
+  }
+
+  std::vector<FieldNode> roots_;
+  std::vector<Open> open_;
 };
 
 // Markers that only delimit ranges; they stay where they are.
@@ -316,6 +385,39 @@ void writeField(pugi::xml_node paragraph, const std::string& code, const std::st
 }
 
 std::vector<FieldRef> findFields(pugi::xml_node story) { return FieldFinder().find(story); }
+
+std::vector<FieldNode> findFieldTree(pugi::xml_node story) { return FieldTreeFinder().find(story); }
+
+std::string codeOf(pugi::xml_node begin) {
+  if (named(begin, "w:fldSimple")) return begin.attribute("w:instr").value();
+  // The field's own runs sit among its paragraph's; a story around it is
+  // not needed: the walk ends at the field's end.
+  std::vector<bool> levels;  // per open field: its separator was passed
+  std::string code;
+  for (pugi::xml_node node = begin; node;) {
+    bool skip = node.type() == pugi::node_element && (isProperties(node) || isDeleted(node));
+    if (!skip && named(node, "w:fldChar")) {
+      const std::string type = fldCharType(node);
+      if (type == "begin") levels.push_back(false);
+      if (type == "separate" && !levels.empty()) levels.back() = true;
+      if (type == "end" && !levels.empty()) {
+        levels.pop_back();
+        if (levels.empty()) return code;
+      }
+    } else if (!skip && named(node, "w:instrText")) {
+      if (levels.size() == 1 && !levels[0]) code += node.text().get();
+    } else if (!skip && named(node, "w:t") && levels.size() >= 2 && !levels[0]) {
+      if (std::all_of(levels.begin() + 1, levels.end(), [](bool separated) { return separated; })) {
+        code += node.text().get();
+      }
+    } else if (!skip && named(node, "w:fldSimple") && levels.size() == 1 && !levels[0]) {
+      for (const pugi::xpath_node& t : node.select_nodes(".//w:t")) code += t.node().text().get();
+      skip = true;
+    }
+    node = nextInOrder(node, skip);
+  }
+  return code;
+}
 
 void setResult(const FieldRef& field, const std::string& result) {
   if (named(field.begin, "w:fldSimple")) {

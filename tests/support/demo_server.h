@@ -1,4 +1,5 @@
-// A reference server on a fresh demo database, on a free loopback port.
+// A reference server on a fresh demo database, on a free loopback port, for
+// suites that link the server library.
 #pragma once
 
 #include <functional>
@@ -11,7 +12,7 @@
 #include "server/value_server.h"
 #include "template/xml_http_request.h"
 
-namespace servertest {
+namespace testsupport {
 
 struct Reply {
   long status;
@@ -65,4 +66,4 @@ class DemoServer {
   std::unique_ptr<valueserver::ValueServer> server_;
 };
 
-}  // namespace servertest
+}  // namespace testsupport

@@ -1,0 +1,275 @@
+// The keyword verification: the template's keywords sent to the value
+// server, its verdicts read back into the lists of rejected and accepted
+// keywords.
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "analyser/characters.h"
+#include "analyser/vezezivaz.h"
+#include "template/keyword.h"
+#include "template/names.h"
+#include "template/xml_http_request.h"
+#include "template/xml_text.h"
+#include "word/application.h"
+#include "word/constants.h"
+#include "word/document.h"
+#include "word/find.h"
+#include "word/selection.h"
+
+namespace analyser {
+
+namespace names = templating::names;
+
+namespace {
+
+// Every piece between `separator`s, empty ones included.
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return pieces;
+    start = end + 1;
+  }
+}
+
+bool beginsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// The request document of one scan, with the texts already sent.
+class VerificationRequest {
+ public:
+  explicit VerificationRequest(const std::string& radical) {
+    root_ = document_.append_child(names::dataBase);
+    root_.append_attribute(names::radical) = radical.c_str();
+  }
+
+  // One keyword text, read the analyser's way: multi-value names as
+  // fields wherever they stand, any text beginning with "table" opens a
+  // table, "end" closes it, every other text is a cell inside a table and
+  // a field outside.
+  void add(const std::string& body) {
+    if (beginsWith(body, "multival")) return addMultiValue(body);
+    if (beginsWith(body, "table")) return openTable(body);
+    if (insideTable_) {
+      if (body == "end") {
+        insideTable_ = false;
+        emittedCells_.clear();
+      } else if (emittedCells_.insert(body).second) {
+        table_.append_child(names::cell).append_attribute(names::value) = body.c_str();
+      }
+      return;
+    }
+    addField(body);
+  }
+
+  std::string text() const { return templating::xmlText(document_); }
+
+ private:
+  void addField(std::string_view name) {
+    if (!emittedFields_.emplace(name).second) return;
+    root_.append_child(names::field).append_attribute(names::value) = std::string(name).c_str();
+  }
+
+  // Names from the 10th character up to the first double quote, each
+  // followed by a comma.
+  void addMultiValue(std::string_view body) {
+    std::size_t namesStart = characterOffset(body, 9);
+    if (namesStart >= body.size()) {
+      throw platform::errors::indexOutOfRange("nothing follows \"multival\" and its parenthesis");
+    }
+    std::string_view list = body.substr(namesStart);
+    list = list.substr(0, list.find('"'));
+    std::vector<std::string_view> pieces = split(list, ',');
+    pieces.pop_back();
+    for (std::string_view name : pieces) addField(name);
+  }
+
+  // The condition is the text between the first two double quotes.
+  void openTable(std::string_view body) {
+    insideTable_ = true;
+    std::vector<std::string_view> pieces = split(body, '"');
+    if (pieces.size() < 2) throw platform::errors::indexOutOfRange("the table keyword holds no double quote");
+    table_ = root_.append_child(names::table);
+    table_.append_attribute(names::condition) = std::string(pieces[1]).c_str();
+  }
+
+  pugi::xml_document document_;
+  pugi::xml_node root_;
+  pugi::xml_node table_;
+  bool insideTable_ = false;
+  std::unordered_set<std::string> emittedFields_;
+  std::unordered_set<std::string> emittedCells_;
+};
+
+// The verdict a field or cell carries: the XML text of its first child.
+std::string verdictOf(const pugi::xml_node& element) {
+  pugi::xml_node first = element.first_child();
+  if (!first) throw platform::errors::objectMissing("a verdict element has no child node");
+  return templating::nodeXmlText(first);
+}
+
+std::string rejectedConditionKey(const std::string& condition) {
+  return "$$table condition=\"" + condition + "\"$$";
+}
+
+}  // namespace
+
+void vezezivaz::Command2_Click() {
+  startWord();
+  const bool verified = trap_.run([&](platform::Step&) { verify(); }, platform::composer("error in Command2_Click : "));
+  if (!verified) {
+    abandonWord();
+    container_.setMousePointer(platform::MousePointer::Default);
+  }
+  wordSelection = nullptr;
+  wordDocument.reset();
+  wordApplication.reset();
+}
+
+void vezezivaz::verify() {
+  surface_.setVisible(Element::Command3, false);
+  wordApplication->Visible(false);
+  container_.setMousePointer(platform::MousePointer::Hourglass);
+  openTemplate();
+  if (tableRadical_ != noTable) {
+    selectWholeTemplate();
+    const std::string request = queryConstructor();
+    templating::XmlHttpRequest http;
+    http.open("POST", host_ + "/ValueParser", false);
+    pugi::xml_document body;
+    templating::loadXml(body, request);
+    http.send(templating::xmlText(body));
+    if (http.readyState() == templating::XmlHttpRequest::completed) {
+      parser(templating::xmlText(http.responseXML()));
+      const std::vector<std::string> rejected = badKeywords_.Keys();
+      surface_.clear(Element::List1);
+      surface_.setText(Element::Text2, "");
+      if (!rejected.empty()) {
+        for (const std::string& keyword : rejected) surface_.addItem(Element::List1, keyword);
+      } else {
+        surface_.addItem(Element::List1, noErrorsLine + dialog_.FileName());
+      }
+    } else {
+      tell("Transmission error");
+    }
+    if (allGood_) surface_.setVisible(Element::Command3, true);
+  } else {
+    tell("You must choose a table name in order to launch an analysis of your document");
+  }
+  closeTemplate();
+  container_.setMousePointer(platform::MousePointer::Default);
+}
+
+std::string vezezivaz::requestText() {
+  startWord();
+  std::string request;
+  const bool scanned = trap_.run(
+      [&](platform::Step&) {
+        wordApplication->Visible(false);
+        openTemplate();
+        selectWholeTemplate();
+        request = queryConstructor();
+        closeTemplate();
+      },
+      platform::composer("error in Command2_Click : "));
+  if (!scanned) abandonWord();
+  wordSelection = nullptr;
+  wordDocument.reset();
+  wordApplication.reset();
+  return request;
+}
+
+void vezezivaz::startWord() { wordApplication = std::make_shared<word::Application>(); }
+
+void vezezivaz::openTemplate() { wordDocument = wordApplication->Documents().Open(dialog_.FileName()); }
+
+void vezezivaz::selectWholeTemplate() {
+  wordSelection = &wordApplication->Selection();
+  wordDocument->Select();
+}
+
+void vezezivaz::closeTemplate() {
+  wordSelection = nullptr;
+  wordDocument->Close(word::wdDoNotSaveChanges);
+  wordApplication->Quit();
+}
+
+void vezezivaz::abandonWord() {
+  wordSelection = nullptr;
+  try {
+    wordApplication->Quit(word::wdDoNotSaveChanges);
+  } catch (...) {
+    // Quitting an engine never fails in a way the user could act on.
+  }
+}
+
+std::string vezezivaz::queryConstructor() {
+  std::string text;
+  trap_.run(
+      [&](platform::Step&) {
+        VerificationRequest request(tableRadical_);
+        word::Find& find = wordSelection->Find();
+        for (;;) {
+          find.ClearFormatting();
+          find.Text(templating::keywordPattern);
+          find.MatchAllWordForms(false);
+          find.MatchSoundsLike(false);
+          find.MatchFuzzy(false);
+          find.MatchWildcards(true);
+          word::ExecuteOptions options;
+          options.Forward = true;
+          find.Execute(options);
+          if (!find.Found()) break;
+          request.add(templating::keywordText(wordSelection->Text()));
+        }
+        text = request.text();
+      },
+      platform::composer("error in queryConstructor : "));
+  return text;
+}
+
+void vezezivaz::parser(const std::string& reply) {
+  trap_.run(
+      [&](platform::Step&) {
+        allGood_ = true;
+        badKeywords_.RemoveAll();
+        goodKeywords_.RemoveAll();
+        pugi::xml_document document;
+        templating::loadXml(document, reply);
+        const pugi::xml_node root = document.first_child();
+        if (!root) throw platform::errors::objectMissing("the reply holds no XML document");
+        if (root.type() != pugi::node_element) {
+          throw platform::errors::typeMismatch("the reply's first node is not its root element");
+        }
+        auto record = [&](const std::string& keyword, const std::string& verdict) {
+          if (verdict == "good") {
+            goodKeywords_.Add(keyword, verdict);
+          } else {
+            badKeywords_.Add(keyword, verdict);
+            allGood_ = false;
+          }
+        };
+        for (const pugi::xml_node child : root.children()) {
+          if (child.type() != pugi::node_element) continue;
+          if (std::string_view(child.name()) == names::field) {
+            record(child.attribute(names::value).value(), verdictOf(child));
+          } else if (std::string_view(child.name()) == names::table) {
+            for (const pugi::xml_node part : child.children()) {
+              if (part.type() == pugi::node_element && std::string_view(part.name()) == names::cell) {
+                if (part.first_child()) record(part.attribute(names::value).value(), verdictOf(part));
+              } else if (part.type() == pugi::node_pcdata) {
+                badKeywords_.Add(rejectedConditionKey(child.attribute(names::condition).value()),
+                                 templating::nodeXmlText(part));
+                allGood_ = false;
+              }
+            }
+          }
+        }
+      },
+      platform::composer("error in parser : "));
+}
+
+}  // namespace analyser

@@ -1,0 +1,141 @@
+// Fields.Update over a whole document: headers, footers, notes and text
+// boxes, nested fields from the inside out, locked and layout-bound fields
+// left alone, at the moment the application's user settings give.
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+#include "word/fields.h"
+#include "word_engine_fixture.h"
+
+using testing::HasSubstr;
+using testing::Not;
+using wordtest::run;
+
+namespace {
+
+std::string field(const std::string& code, const std::string& result, const std::string& begin = "begin") {
+  return "<w:r><w:fldChar w:fldCharType=\"" + begin + "\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> " + code +
+         " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run(result) +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+// A field whose code holds another field.
+std::string nested(const std::string& before, const std::string& inner, const std::string& after,
+                   const std::string& result) {
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> " + before +
+         " </w:instrText></w:r>" + inner + "<w:r><w:instrText xml:space=\"preserve\"> " + after +
+         " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run(result) +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+const std::string kNamespaces =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
+
+std::string story(const std::string& root, const std::string& content) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:" + root + " " + kNamespaces + ">" +
+         content + "</w:" + root + ">";
+}
+
+class FieldStories : public wordtest::EngineTest {
+ protected:
+  FieldStories() {
+    word::UserSettings settings;
+    settings.now = [] {
+      return std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) + std::chrono::hours(9);
+    };
+    settings.userName = "Jean Dupont";
+    settings.locale = "fr_FR";
+    settings.timeZone = "Europe/Paris";
+    app.setUserSettings(settings);
+  }
+
+  std::string savedPart(const std::string& name) {
+    const auto path = dir / "saved.docx";
+    document->SaveAs(path.string());
+    return testsupport::readPackage(path).at(name);
+  }
+};
+
+TEST_F(FieldStories, HeadersFootersAndNotesAreUpdated) {
+  const std::map<std::string, std::string> parts = {
+      {"word/header1.xml", story("hdr", "<w:p>" + field("DATE \\@ \"d MMMM yyyy\"", "1 janvier 2000") + "</w:p>")},
+      {"word/footer1.xml", story("ftr", "<w:p>" + field("USERNAME", "ancien") + field("PAGE", "7") + "</w:p>")},
+      {"word/footnotes.xml", story("footnotes", "<w:footnote w:id=\"1\"><w:p>" + field("FILENAME", "x.doc") +
+                                                    "</w:p></w:footnote>")},
+      {"word/endnotes.xml", story("endnotes", "<w:endnote w:id=\"1\"><w:p>" + field("QUOTE \"fin\" \\* Upper", "?") +
+                                                  "</w:p></w:endnote>")}};
+  open("<w:p>" + run("texte") + "</w:p>", parts);
+  document->Fields().Update();
+  EXPECT_THAT(savedPart("word/header1.xml"), HasSubstr(">18 décembre 2026</w:t>"));
+  const std::string footer = savedPart("word/footer1.xml");
+  EXPECT_THAT(footer, HasSubstr(">Jean Dupont</w:t>"));
+  EXPECT_THAT(footer, HasSubstr(">7</w:t>"));
+  EXPECT_THAT(savedPart("word/footnotes.xml"), HasSubstr(">source.doc</w:t>"));
+  EXPECT_THAT(savedPart("word/endnotes.xml"), HasSubstr(">FIN</w:t>"));
+}
+
+TEST_F(FieldStories, TextBoxesOfTheMainTextAreUpdated) {
+  open("<w:p>" + run("avant") + "<w:r><w:pict><v:shape><v:textbox><w:txbxContent><w:p>" +
+       field("DATE \\@ \"yyyy\"", "2000") + "</w:p></w:txbxContent></v:textbox></v:shape></w:pict></w:r></w:p>");
+  document->Fields().Update();
+  EXPECT_THAT(savedXml(), HasSubstr(">2026</w:t>"));
+}
+
+TEST_F(FieldStories, NestedFieldsAreUpdatedFromTheInsideOut) {
+  const std::string settings =
+      story("settings", "<w:docVars><w:docVar w:name=\"Ville\" w:val=\"Lyon\"/></w:docVars>");
+  open("<w:p>" + nested("IF", field("DOCVARIABLE Ville", "Paris"), "= \"Lyon\" \"oui\" \"non\"", "non") + "</w:p>" +
+           "<w:p>" + nested("QUOTE", field("DATE \\@ \"MMMM\"", "janvier"), "\\* Upper", "JANVIER") + "</w:p>",
+       {{"word/settings.xml", settings}});
+  document->Fields().Update();
+  const std::string xml = savedXml();
+  EXPECT_THAT(xml, HasSubstr(">oui</w:t>"));
+  EXPECT_THAT(xml, HasSubstr(">Lyon</w:t>"));  // the nested field's own result
+  EXPECT_THAT(xml, HasSubstr(">DÉCEMBRE</w:t>"));
+  EXPECT_THAT(xml, Not(HasSubstr(">JANVIER</w:t>")));
+}
+
+TEST_F(FieldStories, LockedAndLayoutBoundFieldsKeepTheirResults) {
+  open("<w:p>" + field("DATE", "01/01/2000", "begin\" w:fldLock=\"true") + "</w:p><w:p>" + field("NUMPAGES", "12") +
+       "</w:p><w:p><w:fldSimple w:instr=\" TIME \" w:fldLock=\"1\">" + run("08:00") + "</w:fldSimple></w:p><w:p>" +
+       field("TOC \\o \"1-3\"", "Sommaire") + "</w:p><w:p>" + field("MERGEFIELD Nom", "«Nom»") + "</w:p>");
+  document->Fields().Update();
+  const std::string xml = savedXml();
+  for (const char* kept : {">01/01/2000<", ">12<", ">08:00<", ">Sommaire<", ">«Nom»<"}) EXPECT_THAT(xml, HasSubstr(kept));
+}
+
+TEST_F(FieldStories, RefShowsTheBookmarksCurrentTextAndSeqCountsInOrder) {
+  open("<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Client\"/>" + run("Durand") +
+       "<w:bookmarkEnd w:id=\"0\"/></w:p><w:p>" + field("REF Client \\h", "ancien") + field("Client", "ancien") +
+       "</w:p><w:p>" + field("SEQ Figure", "9") + field("SEQ Figure", "9") + field("SEQ Figure \\c", "9") + "</w:p>");
+  document->Fields().Update();
+  const std::string xml = savedXml();
+  EXPECT_THAT(xml, Not(HasSubstr("ancien")));
+  EXPECT_THAT(xml, HasSubstr("REF Client \\h"));  // the link switch stays in the code
+  EXPECT_THAT(testsupport::visibleText(dir / "saved.docx"), HasSubstr("DurandDurand\n122\n"));
+}
+
+TEST_F(FieldStories, PropertiesOfThePackageAreRead) {
+  const std::string core =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cp:coreProperties "
+      "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\">"
+      "<dc:creator>Marie Curie</dc:creator><dcterms:created>2000-01-01T09:00:00Z</dcterms:created>"
+      "</cp:coreProperties>";
+  const std::string custom =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Properties "
+      "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
+      "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+      "<property fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"Dossier\">"
+      "<vt:lpwstr>D-42</vt:lpwstr></property></Properties>";
+  open("<w:p>" + field("AUTHOR", "?") + run("|") + field("CREATEDATE \\@ \"d MMMM yyyy\"", "?") + run("|") +
+           field("DOCPROPERTY Dossier", "?") + run("|") + field("PRINTDATE", "jamais") + "</w:p>",
+       {{"docProps/core.xml", core}, {"docProps/custom.xml", custom}});
+  document->Fields().Update();
+  savedXml();
+  EXPECT_EQ(testsupport::visibleText(dir / "saved.docx"), "Marie Curie|1 janvier 2000|D-42|jamais\n");
+}
+
+}  // namespace
