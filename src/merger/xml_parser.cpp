@@ -75,7 +75,7 @@ XmlParser::XmlParser(platform::MessageBox& box) : trap_(box, "talvero") {}
 XmlParser::~XmlParser() = default;
 
 void XmlParser::wo(std::shared_ptr<word::Application> application) {
-  trap_.run([&](Step& at) { at(1); wo_ = std::move(application); }, platform::composer("erreur dans wo :"));
+  trap_.set(wo_, std::move(application), platform::composer("erreur dans wo :"));
 }
 
 void XmlParser::xDoc(const pugi::xml_document& document) {
@@ -83,22 +83,19 @@ void XmlParser::xDoc(const pugi::xml_document& document) {
 }
 
 void XmlParser::xDoc(pugi::xml_document&& document) {
-  trap_.run([&](Step& at) { at(1); xDoc_ = std::move(document); }, platform::composer("erreur dans xDoc : "));
+  trap_.set(xDoc_, std::move(document), platform::composer("erreur dans xDoc : "));
 }
 
 std::string XmlParser::xDoc() {
-  std::string text;
-  trap_.run([&](Step& at) { at(1); text = templating::xmlText(xDoc_); }, platform::composer("erreur dans xDoc : "));
-  return text;
+  return trap_.value(std::string(), [&] { return templating::xmlText(xDoc_); }, platform::composer("erreur dans xDoc : "));
 }
 
 void XmlParser::word_filename(const std::string& path) {
-  trap_.run([&](Step& at) { at(1); word_filename_ = path; }, platform::composer("erreur dans word_filename : "));
+  trap_.set(word_filename_, path, platform::composer("erreur dans word_filename : "));
 }
 
 void XmlParser::save_as_location(const std::string& path) {
-  trap_.run([&](Step& at) { at(1); save_as_location_ = path; },
-            platform::composer("erreur dans save_as_location : "));
+  trap_.set(save_as_location_, path, platform::composer("erreur dans save_as_location : "));
 }
 
 void XmlParser::find_replace_in_Word() {

@@ -8,14 +8,20 @@
 //
 //   Trap trap(box, "talvero");
 //   trap.run([&](Step& at) { at(1); open(); at(2); scan(); },
-//            [](const Failure& f, int line) {
-//              return "Erreur dans parser : " + numberText(f) + " : " + f.description() +
-//                     "\r\nLigne " + std::to_string(line);
-//            });
+//            composer("Erreur dans parser : ", "\r\nLigne {L}"));
+//
+// Two shorter forms read like the procedures they guard: a function that
+// answers a value, and a property setter.
+//
+//   return trap.value(false, [&] { return isTableOpener(keyword); }, compose);
+//   trap.set(idPage_, value, compose);
+//
+// A Trap belongs to one control and runs on its owner's thread.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/message_box.h"
@@ -47,6 +53,21 @@ class Trap {
       report(asFailure(std::current_exception()), step.value(), compose);
       return false;
     }
+  }
+
+  // What `body()` returns, or `fallback` once its failure was reported. The
+  // two forms below mark no step: their composers name none.
+  template <class T, class Body>
+  T value(T fallback, Body&& body, const Composer& compose) {
+    T result = std::move(fallback);
+    run([&](Step&) { result = body(); }, compose);
+    return result;
+  }
+
+  // `target = value`; on a failure, reported, `target` keeps what it had.
+  template <class T, class V>
+  void set(T& target, V&& value, const Composer& compose) {
+    run([&](Step&) { target = std::forward<V>(value); }, compose);
   }
 
   // Shows the box for a failure met outside `run`.

@@ -27,29 +27,27 @@ DocParser::DocParser(platform::MessageBox& box) : trap_(box, "talvero") {}
 
 void DocParser::wo(std::shared_ptr<word::Application> application) {
   static const platform::Composer compose = platform::composer("erreur dans wo :");
-  trap_.run([&](platform::Step&) { wo_ = std::move(application); }, compose);
+  trap_.set(wo_, std::move(application), compose);
 }
 
 std::string DocParser::getXMLDoc() {
   static const platform::Composer compose = platform::composer("erreur dans getXMLDoc : ");
-  std::string text;
-  trap_.run([&](platform::Step&) { text = templating::xmlText(requestDocument_); }, compose);
-  return text;
+  return trap_.value(std::string(), [&] { return templating::xmlText(requestDocument_); }, compose);
 }
 
 void DocParser::idPage(const std::string& value) {
   static const platform::Composer compose = platform::composer("erreur dans idPage : ");
-  trap_.run([&](platform::Step&) { idPage_ = value; }, compose);
+  trap_.set(idPage_, value, compose);
 }
 
 void DocParser::nomPage(const std::string& value) {
   static const platform::Composer compose = platform::composer("erreur dans pageName : ");
-  trap_.run([&](platform::Step&) { nomPage_ = value; }, compose);
+  trap_.set(nomPage_, value, compose);
 }
 
 void DocParser::templateFilenameLocation(const std::string& value) {
   static const platform::Composer compose = platform::composer("erreur dans templateFilenameLocation : ");
-  trap_.run([&](platform::Step&) { templateFilenameLocation_ = value; }, compose);
+  trap_.set(templateFilenameLocation_, value, compose);
 }
 
 void DocParser::saveDocument(const std::string& filename) {

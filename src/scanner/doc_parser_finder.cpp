@@ -36,59 +36,41 @@ std::string DocParser::nextKeyword() {
 
 bool DocParser::isValidKeyword(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur isValidKeyword ");
-  bool valid = false;
-  trap_.run([&](platform::Step&) { valid = templating::isValidKeyword(keyword); }, compose);
-  return valid;
+  return trap_.value(false, [&] { return templating::isValidKeyword(keyword); }, compose);
 }
 
 bool DocParser::isTableKeyword(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur isTableKeyword ");
-  bool opener = false;
-  trap_.run([&](platform::Step&) { opener = templating::isTableOpener(keyword); }, compose);
-  return opener;
+  return trap_.value(false, [&] { return templating::isTableOpener(keyword); }, compose);
 }
 
 bool DocParser::isWithinTable(const std::string&) {
   static const platform::Composer compose = platform::composer("Erreur isWithinTable ");
-  bool within = false;
-  trap_.run([&](platform::Step&) { within = selection().Information(word::wdWithInTable) != 0; }, compose);
-  return within;
+  return trap_.value(false, [&] { return selection().Information(word::wdWithInTable) != 0; }, compose);
 }
 
 std::int16_t DocParser::cellNumRow(const std::string&) {
   static const platform::Composer compose = platform::composer("Erreur cellNumRow ");
-  std::int16_t row = 0;
-  trap_.run(
-      [&](platform::Step&) {
-        row = platform::toInt16(selection().Information(word::wdStartOfRangeRowNumber));
-      },
+  return trap_.value(
+      std::int16_t{0}, [&] { return platform::toInt16(selection().Information(word::wdStartOfRangeRowNumber)); },
       compose);
-  return row;
 }
 
 std::int16_t DocParser::cellNumCol(const std::string&) {
   static const platform::Composer compose = platform::composer("Erreur cellNumCol ");
-  std::int16_t column = 0;
-  trap_.run(
-      [&](platform::Step&) {
-        column = platform::toInt16(selection().Information(word::wdStartOfRangeColumnNumber));
-      },
+  return trap_.value(
+      std::int16_t{0}, [&] { return platform::toInt16(selection().Information(word::wdStartOfRangeColumnNumber)); },
       compose);
-  return column;
 }
 
 bool DocParser::hasDefinedStyle(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur hasDefinedStyle ");
-  bool formatted = false;
-  trap_.run([&](platform::Step&) { formatted = templating::isFormattedField(keyword); }, compose);
-  return formatted;
+  return trap_.value(false, [&] { return templating::isFormattedField(keyword); }, compose);
 }
 
 bool DocParser::isChild(const std::string& name, NameIndex& nodes) {
   static const platform::Composer compose = platform::composer("erreur dans isChild : ");
-  bool child = false;
-  trap_.run([&](platform::Step&) { child = !nodes.empty() && nodes.contains(name); }, compose);
-  return child;
+  return trap_.value(false, [&] { return !nodes.empty() && nodes.contains(name); }, compose);
 }
 
 }  // namespace scanner

@@ -90,6 +90,29 @@ TEST(Trap, ReportsOnceWithPrefixNumberDescriptionAndStep) {
   EXPECT_EQ(box.messages()[0].icon, Icon::None);
 }
 
+TEST(Trap, AValueFormAnswersTheFallbackOnceTheFailureIsReported) {
+  RecordingMessageBox box;
+  Trap trap(box, "talvero");
+  EXPECT_EQ(trap.value(0, [] { return 7; }, composer("Erreur cellNumRow ")), 7);
+  EXPECT_TRUE(box.messages().empty());
+  EXPECT_EQ(trap.value(0, []() -> int { throw Failure(6, "Overflow"); }, composer("Erreur cellNumRow ")), 0);
+  EXPECT_EQ(box.texts(), std::vector<std::string>{"Erreur cellNumRow 6 : Overflow"});
+}
+
+TEST(Trap, ASetterAssignsOrReportsWhyItCouldNot) {
+  struct Refusing {
+    Refusing& operator=(int) { throw Failure(380, "Invalid property value"); }
+  };
+  RecordingMessageBox box;
+  Trap trap(box, "talvero");
+  std::string page = "first";
+  trap.set(page, "second", composer("erreur dans idPage : "));
+  EXPECT_EQ(page, "second");
+  Refusing refusing;
+  trap.set(refusing, 1, composer("erreur dans idPage : "));
+  EXPECT_EQ(box.texts(), std::vector<std::string>{"erreur dans idPage : 380 : Invalid property value"});
+}
+
 TEST(Trap, MapsStandardExceptionsToRuntimeNumbers) {
   RecordingMessageBox box;
   Trap trap(box, "t");

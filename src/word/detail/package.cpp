@@ -46,6 +46,29 @@ bool isCompoundFile(const std::string& bytes) {
          std::memcmp(bytes.data(), kCompoundFileSignature, sizeof kCompoundFileSignature) == 0;
 }
 
+// Owners of the other libzip handles, so that every way out frees them.
+struct SourceFree {
+  void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using Source = std::unique_ptr<zip_source_t, SourceFree>;
+struct FileClose {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using File = std::unique_ptr<zip_file_t, FileClose>;
+using Archive = std::unique_ptr<zip_t, ArchiveDiscard>;
+
+class ZipError {
+ public:
+  ZipError() { zip_error_init(&error_); }
+  ~ZipError() { zip_error_fini(&error_); }
+  ZipError(const ZipError&) = delete;
+  ZipError& operator=(const ZipError&) = delete;
+  zip_error_t* get() { return &error_; }
+
+ private:
+  zip_error_t error_;
+};
+
 std::string zipErrorText(int code) {
   zip_error_t error;
   zip_error_init_with_code(&error, code);
@@ -118,10 +141,11 @@ zip_int64_t serveDeflated(void* state, void* data, zip_uint64_t length, zip_sour
   }
 }
 
-zip_source_t* deflatedSource(zip_t* archive, const DeflatedPart& part) {
+// The source takes `served` over once made; ZIP_SOURCE_FREE deletes it.
+Source deflatedSource(zip_t* archive, const DeflatedPart& part) {
   auto* served = new ServedPart{&part, 0, {}};
   zip_error_init(&served->error);
-  zip_source_t* source = zip_source_function(archive, serveDeflated, served);
+  Source source(zip_source_function(archive, serveDeflated, served));
   if (!source) {
     zip_error_fini(&served->error);
     delete served;
@@ -134,27 +158,18 @@ zip_source_t* deflatedSource(zip_t* archive, const DeflatedPart& part) {
 Package::Package(std::string path, std::string bytes)
     : path_(std::move(path)), bytes_(std::make_unique<std::string>(std::move(bytes))) {}
 
-Package::Package(Package&& other) noexcept
-    : path_(std::move(other.path_)),
-      bytes_(std::move(other.bytes_)),
-      archive_(std::exchange(other.archive_, nullptr)),
-      mainPartName_(std::move(other.mainPartName_)),
-      mainIndex_(other.mainIndex_) {}
+void ArchiveDiscard::operator()(zip_t* archive) const { zip_discard(archive); }
 
 Package& Package::operator=(Package&& other) noexcept {
   if (this != &other) {
-    if (archive_) zip_discard(archive_);
+    archive_.reset();  // before the bytes it reads
     path_ = std::move(other.path_);
     bytes_ = std::move(other.bytes_);
-    archive_ = std::exchange(other.archive_, nullptr);
+    archive_ = std::move(other.archive_);
     mainPartName_ = std::move(other.mainPartName_);
     mainIndex_ = other.mainIndex_;
   }
   return *this;
-}
-
-Package::~Package() {
-  if (archive_) zip_discard(archive_);
 }
 
 Package Package::open(const std::string& path) { return fromBytes(path, readWholeFile(path)); }
@@ -166,24 +181,21 @@ Package Package::fromBytes(const std::string& path, std::string content) {
     throw errors::unreadableFile(
         path, "it is in the legacy binary Word format (or an encrypted package), which is not supported");
   }
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (source) package.archive_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ZipError error;
+  Source source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get()));
+  if (source) package.archive_.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
   if (!package.archive_) {
-    const int code = zip_error_code_zip(&error);
-    if (source) zip_source_free(source);
-    zip_error_fini(&error);
+    const int code = zip_error_code_zip(error.get());
     throw errors::unreadableFile(path, code == ZIP_ER_NOZIP ? "it is not a zip archive"
                                                             : "the zip archive is damaged (" + zipErrorText(code) + ")");
   }
-  zip_error_fini(&error);
+  source.release();  // the archive's now
 
-  const zip_int64_t relsIndex = zip_name_locate(package.archive_, "_rels/.rels", 0);
+  const zip_int64_t relsIndex = zip_name_locate(package.archive_.get(), "_rels/.rels", 0);
   if (relsIndex < 0) throw errors::unreadableFile(path, "it has no package relationships (_rels/.rels)");
   package.mainPartName_ = mainPartTarget(package.readPart(relsIndex, "_rels/.rels"));
   if (package.mainPartName_.empty()) throw errors::unreadableFile(path, "it names no main document part");
-  package.mainIndex_ = zip_name_locate(package.archive_, package.mainPartName_.c_str(), 0);
+  package.mainIndex_ = zip_name_locate(package.archive_.get(), package.mainPartName_.c_str(), 0);
   if (package.mainIndex_ < 0) {
     throw errors::unreadableFile(path, "its main document part " + package.mainPartName_ + " is missing");
   }
@@ -193,23 +205,26 @@ Package Package::fromBytes(const std::string& path, std::string content) {
 std::string Package::readMainPart() const { return readPart(mainIndex_, mainPartName_.c_str()); }
 
 std::optional<std::string> Package::readPart(const std::string& name) const {
-  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), 0);
+  const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
   if (index < 0) return std::nullopt;
   return readPart(index, name.c_str());
 }
 
 std::vector<std::string> Package::partNames() const {
   std::vector<std::string> names;
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    if (const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) names.emplace_back(name);
+    if (const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) {
+      names.emplace_back(name);
+    }
   }
   return names;
 }
 
 std::string Package::readPart(long long index, const char* name) const {
   zip_stat_t stat;
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+  if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE)) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read");
   }
   const bool bomb = stat.size > kMaxPartSize ||
@@ -217,19 +232,20 @@ std::string Package::readPart(long long index, const char* name) const {
                      stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
   if (bomb) throw errors::unreadableFile(path_, std::string("the part ") + name + " inflates beyond the allowed size");
 
-  zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+  const File file(zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
   if (!file) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read (" +
-                                            zip_strerror(archive_) + ")");
+                                            zip_strerror(archive_.get()) + ")");
   }
   // One byte more than announced shows a size that lies.
   std::string data(stat.size + 1, '\0');
   zip_uint64_t total = 0;
   zip_int64_t got = 0;
-  while (total < data.size() && (got = zip_fread(file, data.data() + total, data.size() - total)) > 0) total += static_cast<zip_uint64_t>(got);
-  const std::string failure = got < 0 ? zip_file_strerror(file) : "";
-  zip_fclose(file);
+  while (total < data.size() && (got = zip_fread(file.get(), data.data() + total, data.size() - total)) > 0) {
+    total += static_cast<zip_uint64_t>(got);
+  }
   if (got < 0 || total != stat.size) {
+    const std::string failure = got < 0 ? zip_file_strerror(file.get()) : "";
     throw errors::unreadableFile(path_, std::string("the part ") + name + " is damaged" +
                                             (failure.empty() ? "" : " (" + failure + ")"));
   }
@@ -238,60 +254,47 @@ std::string Package::readPart(long long index, const char* name) const {
 }
 
 std::string Package::write(const DeflatedPart* mainPart, const std::map<std::string, std::string>& otherParts) const {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* out = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-  if (!out) {
-    if (buffer) zip_source_free(buffer);
-    std::string cause = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    throw errors::commandFailed("the package cannot be assembled: " + cause);
-  }
-  zip_error_fini(&error);
-  zip_source_keep(buffer);
-
-  auto fail = [&](const std::string& cause) {
-    zip_discard(out);
-    zip_source_free(buffer);
-    return errors::commandFailed("the package cannot be assembled: " + cause);
+  auto failed = [](const std::string& cause) {
+    return errors::commandFailed("the package cannot be assembled" + (cause.empty() ? "" : ": " + cause));
   };
-  const zip_int64_t count = zip_get_num_entries(archive_, 0);
+  ZipError error;
+  // Two owners of the buffer: the archive writes it, this function reads it.
+  const Source buffer(zip_source_buffer_create(nullptr, 0, 0, error.get()));
+  Archive out(buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, error.get()) : nullptr);
+  if (!out) throw failed(zip_error_strerror(error.get()));
+  zip_source_keep(buffer.get());
+
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    const char* name = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
+    const char* name = zip_get_name(archive_.get(), i, ZIP_FL_ENC_RAW);
     const bool replaced = mainPart && static_cast<long long>(i) == mainIndex_;
     const auto other = otherParts.find(name ? name : "");
-    zip_source_t* source = nullptr;
+    Source source;
     if (replaced) {
-      source = deflatedSource(out, *mainPart);
+      source = deflatedSource(out.get(), *mainPart);
     } else if (other != otherParts.end()) {
-      source = zip_source_buffer(out, other->second.data(), other->second.size(), 0);
+      source.reset(zip_source_buffer(out.get(), other->second.data(), other->second.size(), 0));
     } else {
-      source = zip_source_zip(out, archive_, i, ZIP_FL_COMPRESSED, 0, -1);
+      source.reset(zip_source_zip(out.get(), archive_.get(), i, ZIP_FL_COMPRESSED, 0, -1));
     }
-    const zip_int64_t added = source ? zip_file_add(out, name, source, ZIP_FL_ENC_GUESS) : -1;
-    if (added < 0) {
-      if (source) zip_source_free(source);
-      throw fail(zip_strerror(out));
-    }
+    const zip_int64_t added = source ? zip_file_add(out.get(), name, source.get(), ZIP_FL_ENC_GUESS) : -1;
+    if (added < 0) throw failed(zip_strerror(out.get()));
+    source.release();  // the archive's now
     zip_stat_t stat;
-    if (zip_stat_index(archive_, i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
-      zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
+    if (zip_stat_index(archive_.get(), i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
+      zip_file_set_mtime(out.get(), static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
   }
-  if (zip_close(out) != 0) throw fail(zip_strerror(out));
+  if (zip_close(out.get()) != 0) throw failed(zip_strerror(out.get()));
+  out.release();  // closed
 
   std::string bytes;
   zip_stat_t stat;
-  if (zip_source_open(buffer) != 0 || zip_source_stat(buffer, &stat) != 0) {
-    zip_source_free(buffer);
-    throw errors::commandFailed("the package cannot be assembled");
-  }
+  if (zip_source_open(buffer.get()) != 0 || zip_source_stat(buffer.get(), &stat) != 0) throw failed("");
   bytes.resize(stat.size);
-  const zip_int64_t read = zip_source_read(buffer, bytes.data(), bytes.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  if (read != static_cast<zip_int64_t>(bytes.size())) throw errors::commandFailed("the package cannot be assembled");
+  const zip_int64_t read = zip_source_read(buffer.get(), bytes.data(), bytes.size());
+  zip_source_close(buffer.get());
+  if (read != static_cast<zip_int64_t>(bytes.size())) throw failed("");
   return bytes;
 }
 

@@ -17,6 +17,11 @@ namespace word::detail {
 
 class DeflatedPart;
 
+// Discards an archive opened for reading (zip_discard).
+struct ArchiveDiscard {
+  void operator()(struct zip* archive) const;
+};
+
 class Package {
  public:
   // Reads the file at `path` and locates its main document part. Throws
@@ -27,9 +32,9 @@ class Package {
   // The same for a package's bytes; `path` names it in failures.
   static Package fromBytes(const std::string& path, std::string bytes);
 
-  Package(Package&&) noexcept;
-  Package& operator=(Package&&) noexcept;
-  ~Package();
+  Package(Package&&) noexcept = default;
+  Package& operator=(Package&& other) noexcept;
+  ~Package() = default;  // the archive goes before the bytes it reads
 
   // The main document part's XML, inflated within the limits.
   std::string readMainPart() const;
@@ -52,7 +57,7 @@ class Package {
   std::string path_;
   // On the heap: the archive reads it in place, wherever the package moves.
   std::unique_ptr<std::string> bytes_;
-  struct zip* archive_ = nullptr;
+  std::unique_ptr<struct zip, ArchiveDiscard> archive_;
   std::string mainPartName_;
   long long mainIndex_ = -1;
 };
