@@ -10,9 +10,9 @@
 #include "pdf_beside.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
+#include "print_options.h"
 #include "report_counting_box.h"
 #include "word/application.h"
-#include "word/print_command.h"
 
 namespace app {
 
@@ -20,9 +20,10 @@ namespace {
 
 const char* const usageLine =
     "generate --type T --template MID --oid ID [--oid ID ...] [--host URL] "
-    "[--batch [--save-dir DIR] [--print]] [--pdf] [--keep-fields] [--properties FILE]";
+    "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
+    "[--properties FILE]";
 
-const char* const helpText =
+const std::string helpText = std::string(
     "\n"
     "Generates the documents of one or more objects from a template of the value\n"
     "server, as the hosting page of the generator does: downloads template MID,\n"
@@ -36,7 +37,9 @@ const char* const helpText =
     "                    http://localhost:8080/Corvane-dev)\n"
     "  --batch           one cycle for every object, options answered from:\n"
     "    --save-dir DIR  keep the documents in DIR (else in the temporary folder)\n"
-    "    --print         print every document\n"
+    "    --print         print every document (as PDF, through CUPS); each is\n"
+    "                    printed before the next one is made\n") +
+    PrintOptions::help +
     "  --pdf             also write a PDF beside each document that remains\n"
     "                    (same name, .pdf), through LibreOffice\n"
     "  --keep-fields     keep the formula fields live (property keepFields); by\n"
@@ -55,6 +58,7 @@ struct GenerateOptions {
   bool batch = false;
   std::optional<std::string> saveDir;
   bool print = false;
+  PrintOptions printing;
   bool pdf = false;
   bool keepFields = false;
   std::optional<std::string> properties;
@@ -74,7 +78,10 @@ std::optional<std::string> parse(const std::vector<std::string>& args, GenerateO
       return args[++i];
     };
     std::optional<std::string> given;
-    if (flag == "--batch") options.batch = true;
+    std::optional<std::string> problem;
+    if (options.printing.take(args, i, problem)) {
+      if (problem) return problem;
+    } else if (flag == "--batch") options.batch = true;
     else if (flag == "--print") options.print = true;
     else if (flag == "--pdf") options.pdf = true;
     else if (flag == "--keep-fields") options.keepFields = true;
@@ -96,14 +103,10 @@ std::optional<std::string> parse(const std::vector<std::string>& args, GenerateO
     return "--type, --template and at least one --oid are needed";
   }
   if ((options.saveDir || options.print) && !options.batch) return "--save-dir and --print need --batch";
+  if (options.printing.chosen() && !options.print) return "--printer and --print-command need --print";
   return std::nullopt;
 }
 
-std::shared_ptr<word::Application> wordWithPrinter() {
-  auto word = generator::createWord();
-  word->setPrintBackend(std::make_shared<word::PrintCommand>());
-  return word;
-}
 
 // The container's part: a property bag that cannot be read or written is
 // reported here, not by the control.
@@ -121,7 +124,11 @@ bool withBag(const std::string& path, Use use) {
 
 int run(const GenerateOptions& options) {
   ReportCountingBox box;
-  HostPage page(box, wordWithPrinter);
+  HostPage page(box, [&options] {
+    auto word = generator::createWord();
+    word->setPrintBackend(options.printing.backend());
+    return word;
+  });
   generator::ValueReaderActiveX& control = page.control();
   if (!options.properties) control.InitProperties();
   else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
@@ -151,7 +158,7 @@ int run(const GenerateOptions& options) {
 
 int generateCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("usage: talvero %s\n%s", usageLine, helpText);
+    std::printf("usage: talvero %s\n%s", usageLine, helpText.c_str());
     return 0;
   }
   GenerateOptions options;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "command.h"
@@ -12,31 +13,29 @@
 #include "platform/message_box.h"
 #include "template/xml_text.h"
 #include "platform/trap.h"
+#include "print_options.h"
 #include "word/application.h"
 #include "word/converter.h"
-#include "word/print_command.h"
 
 namespace app {
 
 namespace {
 
-const char* kUsage =
-    "usage: talvero merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]\n"
-    "                     [--print-command 'PROGRAM ARG...']...\n"
-    "\n"
-    "Writes the values of VALUES.xml (a value document, its root element first)\n"
-    "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
-    "TEMPLATE itself is not changed. Every message goes to standard error.\n"
-    "\n"
-    "  -o OUT             where the merged document is saved\n"
-    "  --pdf OUT.pdf      also write the document as a PDF (through LibreOffice)\n"
-    "  --keep-fields      keep the formula fields live; by default they are stored\n"
-    "                     as the results they show, so that every reader shows them\n"
-    "  --print            also print it, and return once printing has ended\n"
-    "  --print-command C  print with C instead of converting with soffice and\n"
-    "                     sending the PDF to lp; give it once per command run in\n"
-    "                     turn; C is cut at blanks and run without a shell, with\n"
-    "                     {file} {dir} {pdf} {title} replaced (see print_command.h)\n"
+const std::string kUsage =
+    std::string("usage: talvero merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields]\n"
+                "                     [--print [--printer NAME] [--print-command 'PROGRAM ARG...']...]\n"
+                "\n"
+                "Writes the values of VALUES.xml (a value document, its root element first)\n"
+                "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
+                "TEMPLATE itself is not changed. Every message goes to standard error.\n"
+                "\n"
+                "  -o OUT             where the merged document is saved\n"
+                "  --pdf OUT.pdf      also write the document as a PDF (through LibreOffice)\n"
+                "  --keep-fields      keep the formula fields live; by default they are stored\n"
+                "                     as the results they show, so that every reader shows them\n"
+                "  --print            also print it (as PDF, through CUPS), and return once\n"
+                "                     the print server has completed the job\n") +
+    app::PrintOptions::help +
     "\n"
     "Exit status: 0 when no message was shown, 1 otherwise, 2 for a usage error.\n";
 
@@ -47,11 +46,11 @@ struct Options {
   std::string pdfPath;
   bool keepFields = false;
   bool print = false;
-  std::vector<word::PrintCommand::Command> printCommands;
+  PrintOptions printing;
 };
 
 int usageError(const std::string& problem) {
-  std::fprintf(stderr, "talvero merge: %s\n\n%s", problem.c_str(), kUsage);
+  std::fprintf(stderr, "talvero merge: %s\n\n%s", problem.c_str(), kUsage.c_str());
   return 2;
 }
 
@@ -61,24 +60,19 @@ int parse(const std::vector<std::string>& args, Options& options) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return -1;
     }
-    if (arg == "--print") {
+    std::optional<std::string> problem;
+    if (options.printing.take(args, i, problem)) {
+      if (problem) return usageError(*problem);
+    } else if (arg == "--print") {
       options.print = true;
     } else if (arg == "--keep-fields") {
       options.keepFields = true;
-    } else if (arg == "-o" || arg == "--pdf" || arg == "--print-command") {
+    } else if (arg == "-o" || arg == "--pdf") {
       if (i + 1 == args.size()) return usageError(arg + " needs a value");
-      const std::string& value = args[++i];
-      if (arg == "-o") {
-        options.outPath = value;
-      } else if (arg == "--pdf") {
-        options.pdfPath = value;
-      } else {
-        options.printCommands.push_back(word::PrintCommand::splitArguments(value));
-        if (options.printCommands.back().empty()) return usageError("empty print command");
-      }
+      (arg == "-o" ? options.outPath : options.pdfPath) = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);
     } else {
@@ -87,6 +81,7 @@ int parse(const std::vector<std::string>& args, Options& options) {
   }
   if (positional.size() != 2) return usageError("expected TEMPLATE and VALUES.xml");
   if (options.outPath.empty()) return usageError("-o OUT is required");
+  if (options.printing.chosen() && !options.print) return usageError("--printer and --print-command need --print");
   options.templatePath = positional[0];
   options.valuesPath = positional[1];
   return 0;
@@ -150,11 +145,7 @@ int merge(const std::vector<std::string>& args) {
   merger::XmlParser parser(box);
   if (!loadValues(options.valuesPath, parser, box)) return 1;
   auto application = std::make_shared<word::Application>();
-  if (options.print) {
-    application->setPrintBackend(options.printCommands.empty()
-                                     ? std::make_shared<word::PrintCommand>()
-                                     : std::make_shared<word::PrintCommand>(options.printCommands));
-  }
+  if (options.print) application->setPrintBackend(options.printing.backend());
   parser.wo(application);
   parser.word_filename(options.templatePath);
   parser.tobeP(options.print);

@@ -43,6 +43,7 @@ void Document::Close(int saveChanges) {
 void Document::SaveAs(const std::string& path) {
   state_->checkOpen();
   state_->saveAs(path);
+  state_->setPath(path);
 }
 
 void Document::PrintOut() {

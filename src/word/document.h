@@ -27,14 +27,15 @@ class Document {
   // use of the document or of its handles fails.
   void Close(int saveChanges = 0);
   // Writes the document as a .docx package at `path`, atomically: parts the
-  // engine did not change are copied byte for byte.
+  // engine did not change are copied byte for byte. The document then bears
+  // that name (FullName, the title of its print jobs).
   void SaveAs(const std::string& path);
-  // Hands the document as it stands to the application's print backend;
-  // fails when the application has none.
+  // Hands the document as it stands to the application's print backend,
+  // named by its file name; fails when the application has none.
   void PrintOut();
   word::Fields& Fields();
 
-  // The path the document was opened from.
+  // The path the document was opened from, or last saved as.
   const std::string& FullName() const;
   // The main text as Word shows it: "\r" ends each paragraph, a cell's text
   // ends with "\r\a" and so does each table row (its end-of-row mark), a tab

@@ -12,12 +12,16 @@
 
 #include "platform/failure.h"
 #include "platform/temp_files.h"
+#include "word/detail/program_output.h"
 
 extern char** environ;
 
 namespace word {
 
 namespace {
+
+// Inside the job's folder, beside the document.
+const char* const kOutputFile = "output.txt";
 
 platform::Failure commandFailed(const std::string& detail) {
   return platform::Failure(4198, "Command failed (" + detail + ")");
@@ -44,12 +48,6 @@ std::string fillPlaceholders(const std::string& argument, const std::string& dir
 }
 
 }  // namespace
-
-std::vector<PrintCommand::Command> PrintCommand::defaultCommands() {
-  return {{"soffice", "--headless", "-env:UserInstallation=file://{dir}/profile", "--convert-to", "pdf", "--outdir",
-           "{dir}", "{file}"},
-          {"lp", "-t", "{title}", "--", "{pdf}"}};
-}
 
 PrintCommand::Command PrintCommand::splitArguments(const std::string& line) {
   Command command;
@@ -84,10 +82,14 @@ void PrintCommand::start(Job& job) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  // What the commands print is theirs, not the caller's output.
+  // What the commands print is theirs, not the caller's output: it is kept
+  // for the failure's description.
+  const std::string output = job.dir / kOutputFile;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   const int error = posix_spawnp(&job.pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error == ENOENT) throw platform::errors::fileNotFound(arguments.front());
@@ -97,8 +99,11 @@ void PrintCommand::start(Job& job) {
 bool PrintCommand::advance(Job& job, int status) {
   const std::string program = commands_[job.next - 1].front();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw commandFailed(program + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
-                                                     : std::string(" was stopped by a signal")));
+    const std::string said = detail::shortenedOutput(platform::readFileBytes(job.dir / kOutputFile));
+    throw commandFailed(program +
+                        (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
+                                           : std::string(" was stopped by a signal")) +
+                        (said.empty() ? "" : ": " + said));
   }
   if (job.next == commands_.size()) return true;
   start(job);

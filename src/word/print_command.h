@@ -1,4 +1,5 @@
-// A print backend that prints through outside commands, in the background.
+// A print backend that prints through outside commands, in the background,
+// for sites that print otherwise than through CUPS (cups_printer.h).
 //
 // Each job writes the document into a private folder of its own (mode 0700)
 // and runs a sequence of commands on it, one after the other, each started
@@ -10,17 +11,9 @@
 //   {pdf}    {dir}/document.pdf, where a conversion to PDF puts its result
 //   {title}  the document's file name, as given to submit
 // Jobs advance whenever pendingJobs() is asked (Word's callers poll
-// BackgroundPrintingStatus); a finished job's folder is removed.
-//
-// The default suits a Debian desktop: CUPS prints PDF but has no filter for
-// Word documents, so LibreOffice converts the document and `lp` sends the PDF
-// to the default printer:
-//   soffice --headless -env:UserInstallation=file://{dir}/profile
-//           --convert-to pdf --outdir {dir} {file}
-//   lp -t {title} -- {pdf}
-// The conversion gets a profile of its own inside the job's folder, because
-// soffice hands its work to a running instance that shares its profile and
-// returns at once, before the PDF exists.
+// BackgroundPrintingStatus); a finished job's folder is removed. What the
+// commands print goes into a failure's description (shortened), never to
+// the caller's terminal.
 #pragma once
 
 #include <string>
@@ -36,11 +29,10 @@ class PrintCommand : public PrintBackend {
  public:
   using Command = std::vector<std::string>;  // program, then its arguments
 
-  static std::vector<Command> defaultCommands();
   // `line` cut at runs of blanks into a command (no quoting).
   static Command splitArguments(const std::string& line);
 
-  explicit PrintCommand(std::vector<Command> commands = defaultCommands());
+  explicit PrintCommand(std::vector<Command> commands);
   // Waits for the jobs still running, so that none outlives its folder.
   ~PrintCommand() override;
   PrintCommand(const PrintCommand&) = delete;
@@ -49,7 +41,7 @@ class PrintCommand : public PrintBackend {
   // Fails with 53 when the first program cannot be started.
   void submit(const std::string& package, const std::string& name) override;
   // Fails once for a job whose command failed (Word's 4198, "Command
-  // failed"), which then counts as finished.
+  // failed", with the command's output), which then counts as finished.
   int pendingJobs() override;
 
  private:

@@ -90,18 +90,10 @@ TEST_F(GenerateCommand, BatchWithoutSaveLeavesNothing) {
 }
 
 TEST_F(GenerateCommand, BatchPrintRunsThePrintCommandsForEveryDocument) {
-  testsupport::TempDir tools, spool;
-  // Stand-ins for the converter and the spooler: the "PDF" is the document
-  // itself, and each job lands in the spool folder.
-  testsupport::writeFile(tools / "soffice",
-                         "#!/bin/sh\nout=.\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
-                         "cp \"$1\" \"$out/document.pdf\"\n");
-  testsupport::writeFile(tools / "lp", "#!/bin/sh\nfor last; do :; done\ncp \"$last\" \"$SPOOL/job-$$.pdf\"\n");
-  fs::permissions(tools / "soffice", fs::perms::owner_all);
-  fs::permissions(tools / "lp", fs::perms::owner_all);
+  testsupport::TempDir spool;
   std::vector<std::string> args = base({orderId(0), orderId(1)});
-  args.insert(args.end(), {"--batch", "--print"});
-  Outcome run = generate(args, {"PATH=" + tools.path().string() + ":/usr/bin:/bin", "SPOOL=" + spool.path().string()});
+  args.insert(args.end(), {"--batch", "--print", "--print-command", "cp {file} " + spool.path().string() + "/{title}"});
+  Outcome run = generate(args);
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> printed;
   for (const auto& job : fs::directory_iterator(spool.path())) printed.push_back(testsupport::visibleText(job.path()));

@@ -198,4 +198,14 @@ TEST_F(DocumentTest, PrintOutHandsTheDocumentAsItStandsToTheBackend) {
   EXPECT_EQ(testsupport::visibleText(dir / "printed.docx"), "printed\n");
 }
 
+TEST_F(DocumentTest, ASavedDocumentIsPrintedUnderItsNewName) {
+  open("<w:p>" + run("x") + "</w:p>");
+  auto backend = std::make_shared<RecordingBackend>();
+  app.setPrintBackend(backend);
+  document->SaveAs((dir / "Commande 12.docx").string());
+  EXPECT_EQ(document->FullName(), (dir / "Commande 12.docx").string());
+  document->PrintOut();
+  EXPECT_EQ(backend->names, std::vector<std::string>{"Commande 12.docx"});
+}
+
 }  // namespace

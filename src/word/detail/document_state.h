@@ -36,6 +36,8 @@ class DocumentState {
   Application* application() const { return app_; }
   void detachApplication() { app_ = nullptr; }
   const std::string& path() const { return path_; }
+  // After a save under another name, the document is that file's, as in Word.
+  void setPath(const std::string& path) { path_ = path; }
 
   // --- main text
   Paragraph* firstParagraph() const { return head_; }

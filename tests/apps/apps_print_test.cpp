@@ -1,0 +1,109 @@
+// talvero printing on a real print server of the test's own (private_cups.h).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apps_program.h"
+#include "command_output.h"
+#include "private_cups.h"
+
+using namespace appstest;
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Printing : public testing::Test {
+ protected:
+  void SetUp() override {
+    cups.addPdfPrinter("office");
+    testsupport::writeDocx(templatePath, testsupport::p("Livraison à $$City$$"));
+    testsupport::writeFile(valuesPath, "<values><field name=\"City\" value=\"Besançon\"/></values>");
+  }
+
+  Outcome talvero(const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
+    if (environment.empty()) environment = cups.environment();
+    environment.push_back("TEMP=" + dir.path().string());
+    return appstest::talvero(args, dir.path(), environment);
+  }
+  Outcome merge(const std::vector<std::string>& printing, std::vector<std::string> environment = {}) {
+    std::vector<std::string> args = {"merge", templatePath, valuesPath, "-o", outPath, "--print"};
+    args.insert(args.end(), printing.begin(), printing.end());
+    return talvero(args, std::move(environment));
+  }
+
+  testsupport::PrivateCups cups;
+  testsupport::TempDir dir;
+  std::string templatePath = (dir / "template.docx").string();
+  std::string valuesPath = (dir / "values.xml").string();
+  std::string outPath = (dir / "Livraison 7.docx").string();
+};
+
+TEST_F(Printing, MergePrintsOneJobAndReturnsOnceTheServerCompletedIt) {
+  Outcome run = merge({"--printer", "office"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // Nothing is left to wait for when the command returns.
+  EXPECT_TRUE(cups.activeJobs().empty());
+  ASSERT_EQ(cups.pdfs().size(), 1u);
+  EXPECT_THAT(testsupport::pdfText(cups.pdfs()[0]), HasSubstr("Livraison à Besançon"));
+  // The job bears the saved document's name, not the template's.
+  EXPECT_THAT(cups.pdfs()[0].filename().string(), HasSubstr("Livraison_7"));
+}
+
+TEST_F(Printing, WithoutAPrinterTheUsersDefaultPrinterServes) {
+  cups.addPdfPrinter("other");
+  cups.setUserDefault("other");
+  Outcome run = merge({});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(cups.jobsOn("other").size(), 1u);
+  EXPECT_TRUE(cups.jobsOn("office").empty());
+}
+
+TEST_F(Printing, FailuresAreReportedAsTheMergesWithTheirCause) {
+  struct Case {
+    std::vector<std::string> printing;
+    std::vector<std::string> environment;
+    std::string cause;
+  };
+  const std::string kMerge = "talvero: Erreur lors de la fusion (4198 : Command failed (";
+  for (const Case& c : {Case{{"--printer", "nowhere"}, {}, "the print server at " + cups.server() +
+                                                               " has no printer named \"nowhere\")."},
+                        Case{{}, {"CUPS_SERVER=127.0.0.1:1"}, "no print server answers at 127.0.0.1:1: "},
+                        Case{{}, {}, "no printer was chosen and the print server at " + cups.server() +
+                                         " has no default printer)."}}) {
+    std::vector<std::string> environment = cups.environment();
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    Outcome run = merge(c.printing, environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr(kMerge + c.cause)) << c.cause;
+    // The document was saved before printing failed.
+    EXPECT_EQ(testsupport::visibleText(outPath), "Livraison à Besançon\n");
+    fs::remove(outPath);
+  }
+  EXPECT_TRUE(cups.pdfs().empty());
+}
+
+TEST_F(Printing, AServerWithoutPrintersSaysSo) {
+  testsupport::PrivateCups empty;
+  Outcome run = merge({}, empty.environment());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("(the print server at " + empty.server() + " has no printer at all)."));
+}
+
+// Every demo order (the generator's tests print a batch of five).
+TEST_F(Printing, ABatchPrintsEveryDocumentWithItsOwnText) {
+  DemoServerProcess server;
+  std::vector<std::string> args = {"generate", "--type", "Order", "--template", orderTemplate, "--host", server.url(),
+                                   "--batch", "--print", "--printer", "office"};
+  for (int k = 0; k < 4; ++k) args.insert(args.end(), {"--oid", orderId(k)});
+  Outcome run = talvero(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(cups.activeJobs().empty());
+  ASSERT_EQ(cups.pdfs().size(), 4u);
+  // Each document is printed before the next is made: job k+1 is order k's.
+  for (int k = 0; k < 4; ++k) EXPECT_THAT(testsupport::pdfText(cups.pdfOf(k + 1)), HasSubstr(orderNumber(k)));
+}
+
+}  // namespace
