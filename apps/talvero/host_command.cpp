@@ -13,8 +13,8 @@
 #include "host_session.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
+#include "print_options.h"
 #include "word/application.h"
-#include "word/print_command.h"
 
 namespace app {
 
@@ -65,9 +65,11 @@ std::optional<std::string> parse(const std::vector<std::string>& args, HostOptio
   return std::nullopt;
 }
 
+// Documents print on the user's default printer, the one the printer
+// dialog chose last.
 std::shared_ptr<word::Application> wordWithPrinter() {
   auto word = generator::createWord();
-  word->setPrintBackend(std::make_shared<word::PrintCommand>());
+  word->setPrintBackend(PrintOptions().backend());
   return word;
 }
 
