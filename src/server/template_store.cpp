@@ -70,6 +70,8 @@ std::string TemplateStore::upload(const std::string& code, const std::string& by
                                   const std::function<void(const std::string&)>& check) {
   if (!tableOfCode(code)) throw Refusal(404, "Unknown table code '" + code + "'");
   std::string why;
+  // A legacy file is converted, and so checked, only where it is opened.
+  if (isLegacyWordFile(bytes)) return add(code, "", bytes);
   if (!isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
   if (check) {
     try {
@@ -96,6 +98,11 @@ std::string TemplateStore::add(const std::string& code, const std::string& name,
   }
   write.commit();
   return id;
+}
+
+bool isLegacyWordFile(const std::string& bytes) {
+  static const std::string compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  return bytes.starts_with(compoundFile) || bytes.starts_with("{\\rtf");
 }
 
 bool isWordPackage(const std::string& bytes, std::string& why) {

@@ -31,9 +31,11 @@ class TemplateStore {
 
   std::optional<std::string> templateBytes(const std::string& id);
   // Stores `bytes` as a template of the table coded `code` and returns its
-  // new id. Refuses (Refusal) an unknown code, bytes that are not a Word
-  // package (a zip holding word/document.xml), and those that `check`, when
-  // given, refuses with a platform::Failure (415 with its description).
+  // new id. Refuses (Refusal) an unknown code, bytes that are neither a
+  // legacy Word file (stored as they are: the generator converts them when
+  // it opens them) nor a Word package (a zip holding word/document.xml), and
+  // packages that `check`, when given, refuses with a platform::Failure (415
+  // with its description).
   std::string upload(const std::string& code, const std::string& bytes,
                      const std::function<void(const std::string&)>& check = {});
   // Stores without checks, under a name; for the demo database.
@@ -45,6 +47,10 @@ class TemplateStore {
 
 // True for the server's own table names, which are no business tables.
 bool isServerTable(const std::string& table);
+
+// Whether `bytes` begin as a legacy binary Word file (an OLE compound file)
+// or as RTF: the formats templates were kept in before packages.
+bool isLegacyWordFile(const std::string& bytes);
 
 // Whether `bytes` are a zip package holding word/document.xml; `why` gets
 // the reason when not.

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "word/detail/document_state.h"
+#include "word/converter.h"
 #include "word/detail/errors.h"
+#include "word/detail/legacy_open.h"
 #include "word/document.h"
 #include "word/print_backend.h"
 #include "word/selection.h"
@@ -11,7 +13,7 @@
 namespace word {
 
 std::shared_ptr<Document> Documents::Open(const std::string& path) {
-  auto state = std::make_shared<detail::DocumentState>(&app_, path);
+  auto state = detail::openAnyFormat(&app_, path);
   std::shared_ptr<Document> document(new Document(app_, std::move(state)));
   open_.push_back(document);
   app_.activate(document.get());
@@ -47,6 +49,8 @@ Selection& Application::Selection() {
   if (!active_) throw detail::errors::noDocumentOpen();
   return active_->Selection();
 }
+
+Converter& Application::converter() const { return converter_ ? *converter_ : sharedConverter(); }
 
 int Application::BackgroundPrintingStatus() const { return printBackend_ ? printBackend_->pendingJobs() : 0; }
 

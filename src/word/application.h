@@ -15,15 +15,19 @@
 namespace word {
 
 class Application;
+class Converter;
 class Document;
 class PrintBackend;
 class Selection;
 
 class Documents {
  public:
-  // Opens the .docx package at `path`, whatever its extension, never changing
-  // the file. The new document becomes the active one, its selection an
-  // insertion point at the start of the main text.
+  // Opens the document at `path`, never changing the file. Its content tells
+  // its format, never its name: a .docx package is read as it is; a legacy
+  // binary Word file (.doc, .dot) or RTF is converted to .docx by the
+  // application's converter in a private temporary file first (see
+  // detail/legacy_open.h for the failures). The new document becomes the
+  // active one, its selection an insertion point at the start of the main text.
   std::shared_ptr<Document> Open(const std::string& path);
   Document& operator()(int index);  // 1-based, in opening order
   Document& Item(int index) { return (*this)(index); }
@@ -60,6 +64,10 @@ class Application {
 
   void setPrintBackend(std::shared_ptr<PrintBackend> backend) { printBackend_ = std::move(backend); }
   const std::shared_ptr<PrintBackend>& printBackend() const { return printBackend_; }
+  // Converts legacy files for Documents.Open; the process's shared converter
+  // unless another is set.
+  void setConverter(std::shared_ptr<Converter> converter) { converter_ = std::move(converter); }
+  Converter& converter() const;
   void setNumberConventions(const NumberConventions& conventions) { conventions_ = conventions; }
   const NumberConventions& numberConventions() const { return conventions_; }
   // Read by Fields.Update; UserSettings::fromSystem() until set.
@@ -75,6 +83,7 @@ class Application {
   word::Documents documents_{*this};
   Document* active_ = nullptr;
   std::shared_ptr<PrintBackend> printBackend_;
+  std::shared_ptr<Converter> converter_;
   NumberConventions conventions_;
   UserSettings userSettings_ = UserSettings::fromSystem();
 };

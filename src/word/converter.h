@@ -15,7 +15,7 @@ namespace word {
 struct Conversion {
   std::string source;  // the file to convert; never written
   std::string target;  // the file to write, replaced when present (mode 0600)
-  std::string format;  // what to write: "pdf" or "docx"
+  std::string format;  // what to write: "pdf", "docx" or "doc" (legacy binary Word)
 };
 
 class Converter {

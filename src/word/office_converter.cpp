@@ -43,6 +43,7 @@ struct TargetFormat {
 constexpr TargetFormat targetFormats[] = {
     {"pdf", "pdf:writer_pdf_Export", ".pdf"},
     {"docx", "docx:MS Word 2007 XML", ".docx"},
+    {"doc", "doc:MS Word 97", ".doc"},
 };
 
 const TargetFormat* targetFormat(const std::string& name) {

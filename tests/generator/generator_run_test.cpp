@@ -14,6 +14,7 @@
 #include "generator_server_fixture.h"
 #include "platform/message_pump.h"
 #include "word/application.h"
+#include "word/office_converter.h"
 #include "word/print_backend.h"
 
 using namespace generator;
@@ -94,6 +95,28 @@ TEST_F(GenerationRun, SingleModeKeepsTheDocumentAndItsValuesAndDeletesTheTemplat
   EXPECT_TRUE(page.surface.state(Element::Label1).visible);
   EXPECT_FALSE(page.surface.state(Element::Label3).visible);
   EXPECT_FALSE(page->appli);
+}
+
+TEST_F(GenerationRun, ALegacyBinaryTemplateOnTheServerGeneratesItsDocument) {
+  // The demo order template as LibreOffice saves it in the legacy binary format.
+  const std::string docx = (outside_ / "order.docx").string();
+  fs::copy_file(testsupport::sourceDir() / "src/server/demo/order.docx", docx);
+  word::OfficeConverter converter;
+  converter.convert({docx, (outside_ / "order.doc").string(), "doc"});
+  const std::string legacy = addOrderTemplate(testsupport::readFile(outside_ / "order.doc"));
+
+  Page page;
+  display(page);
+  page->oid(orders()[0]);
+  page->objectType("Order");
+  page->download(legacy);
+  page->Start();
+  ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
+  const std::string text = testsupport::visibleText(page->currentDocumentFile());
+  EXPECT_TRUE(contains(text, "Order " + demoOrderNumber(0))) << text;
+  EXPECT_TRUE(contains(text, "Dupont SARL")) << text;
+  EXPECT_FALSE(contains(text, "$$")) << text;
+  page->finTraitement();
 }
 
 TEST_F(GenerationRun, BatchWithASaveFolderLeavesEveryDocumentThereAndNothingInTemp) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "docx_builder.h"
+#include "server/database.h"
 #include "server/demo_database.h"
+#include "server/template_store.h"
 #include "server/value_server.h"
 
 namespace generator::testing {
@@ -54,6 +56,11 @@ class DemoServerTest : public ::testing::Test {
   static std::string host() { return server_->url(); }
   static std::vector<std::string> orders() { return valueserver::demoOrderIds(); }
   static std::string orderTemplate() { return valueserver::kDemoOrderTemplate; }
+  // Stores `bytes` as a further template of the order table; returns its id.
+  static std::string addOrderTemplate(const std::string& bytes) {
+    valueserver::Database db((data_->path() / "demo.db").string(), valueserver::Database::Mode::ReadWrite);
+    return valueserver::TemplateStore(db).add("ORD", "order", bytes);
+  }
 
   // Every name in TEMP.
   std::vector<std::string> tempEntries() const {

@@ -36,6 +36,21 @@ TEST(LibreOfficeTemplate, MergesTheExampleAndAnotherReaderSeesTheResult) {
             "|   99,00\n");
 }
 
+TEST(LibreOfficeTemplate, TheLegacyBinaryTemplateMergesAsItsDocxDoes) {
+  // fixtures/order_template.doc: `soffice --headless --convert-to "doc:MS Word 97" order_template.fodt`.
+  MergeRun docx;
+  docx.templatePath = fixture("order_template.docx");
+  docx.mergeTemplate(testsupport::readFile(fixture("order_values.xml")));
+  MergeRun legacy;
+  legacy.templatePath = fixture("order_template.doc");
+  const std::string before = testsupport::readFile(legacy.templatePath);
+  legacy.mergeTemplate(testsupport::readFile(fixture("order_values.xml")));
+  EXPECT_TRUE(legacy.messages().empty());
+  EXPECT_EQ(legacy.generated, 1);
+  EXPECT_EQ(readWithPythonDocx(legacy.outPath), readWithPythonDocx(docx.outPath));
+  EXPECT_EQ(testsupport::readFile(legacy.templatePath), before);
+}
+
 // LibreOffice recalculates formula fields on opening, by its own number
 // conventions; the merged document must read there as python-docx reads it.
 class LibreOfficeReading : public testing::TestWithParam<const char*> {};

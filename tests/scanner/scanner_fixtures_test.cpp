@@ -11,6 +11,14 @@ std::string fixture(const std::string& name) {
   return (testsupport::sourceDir() / "tests" / "scanner" / "fixtures" / name).string();
 }
 
+TEST(Fixtures, LegacyBinaryOrderTemplateScansAsItsDocxDoes) {
+  // fixtures/order.doc: `soffice --headless --convert-to "doc:MS Word 97" fixtures/order.fodt`.
+  Scan scan(fixture("order.doc"), "Order", "0000000000000123");
+  EXPECT_EQ(scan.run(), testsupport::kWorkedRequest);
+  EXPECT_EQ(scan.generated, 1);
+  EXPECT_TRUE(scan.box.messages().empty());
+}
+
 TEST(Fixtures, OrderTemplateWithKeywordsSplitAcrossRuns) {
   Scan scan(fixture("order.docx"), "Order", "0000000000000123");
   EXPECT_EQ(scan.run(), testsupport::kWorkedRequest);

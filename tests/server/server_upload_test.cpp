@@ -66,6 +66,14 @@ TEST(ServerUpload, StoresAWordPackageUnderANewIdThatServesItBack) {
   EXPECT_EQ(server.get("/ValueReader?mid=0000000000000004").body, bytes);
 }
 
+TEST(ServerUpload, StoresALegacyBinaryWordTemplateAsItIs) {
+  DemoServer server;
+  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/merge_template.doc");
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", bytes, false);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(server.get("/ValueReader?mid=" + reply.body).body, bytes);
+}
+
 // A zip package of one part.
 std::string zipOf(const char* name, const std::string& content) {
   testsupport::TempDir dir;

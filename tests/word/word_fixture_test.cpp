@@ -26,10 +26,12 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-class LibreOfficeTemplate : public wordtest::EngineTest {
+// The template as LibreOffice saved it: .docx, and the legacy formats that
+// Documents.Open converts (named .doc whatever they hold, as downloads are).
+class LibreOfficeTemplate : public wordtest::EngineTest, public testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(fixture("merge_template.docx"), source());
+    std::filesystem::copy_file(fixture(GetParam()), source());
     document = app.Documents().Open(source().string());
   }
 
@@ -93,7 +95,7 @@ class LibreOfficeTemplate : public wordtest::EngineTest {
   }
 };
 
-TEST_F(LibreOfficeTemplate, KeywordsAndTablesAreSeenAsWordShowsThem) {
+TEST_P(LibreOfficeTemplate, KeywordsAndTablesAreSeenAsWordShowsThem) {
   document->Select();
   std::vector<std::string> keywords;
   std::vector<long> rows;
@@ -107,7 +109,7 @@ TEST_F(LibreOfficeTemplate, KeywordsAndTablesAreSeenAsWordShowsThem) {
   EXPECT_THAT(rows, ElementsAre(-1, -1, -1, 2, 2, 2, 3, 3, 2, -1));
 }
 
-TEST_F(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
+TEST_P(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
   merge();
   const auto result = dir / "result.doc";
   document->SaveAs(result.string());
@@ -124,7 +126,7 @@ TEST_F(LibreOfficeTemplate, MergedResultReadsBackInPythonDocx) {
                                         "R:Total||12,75"));
 }
 
-TEST_F(LibreOfficeTemplate, MergedResultConvertsToTextInLibreOffice) {
+TEST_P(LibreOfficeTemplate, MergedResultConvertsToTextInLibreOffice) {
   merge();
   const auto result = dir / "result.docx";
   document->SaveAs(result.string());
@@ -137,5 +139,12 @@ TEST_F(LibreOfficeTemplate, MergedResultConvertsToTextInLibreOffice) {
   }
   EXPECT_THAT(text, testing::Not(HasSubstr("$$")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LibreOfficeTemplate,
+                         testing::Values("merge_template.docx", "merge_template.doc", "merge_template.rtf"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                           const std::string name = tested.param;
+                           return name.substr(name.find('.') + 1);
+                         });
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "word/detail/legacy_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/failure.h"
+#include "platform/temp_files.h"
+#include "word/application.h"
+#include "word/converter.h"
+#include "word/detail/compound_file.h"
+#include "word/detail/document_state.h"
+#include "word/detail/errors.h"
+#include "word/detail/file_kind.h"
+
+namespace word::detail {
+
+namespace {
+
+// The first bytes of the file, enough to tell its kind; "" when it cannot
+// be read, which the package reader then reports in its own words.
+std::string headOf(const std::string& path) {
+  std::string head(8, '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "?";
+  ssize_t got;
+  while ((got = ::read(fd, head.data(), head.size())) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+  head.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return got < 0 ? "?" : head;
+}
+
+// A private folder (0700) in the temporary directory, removed with the object.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::string pattern = platform::temporaryDirectory() + "/talvero-open-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      throw errors::commandFailed("no temporary folder for converting a legacy file: " +
+                                  std::string(std::strerror(errno)));
+    }
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
+  PrivateFolder folder;
+  const std::string converted = folder.path() + "/converted.docx";
+  try {
+    app->converter().convert({path, converted, "docx"});
+  } catch (const platform::Failure& failure) {
+    throw platform::Failure(failure.number(), "The legacy file " + path +
+                                                  " could not be converted to open it: " + failure.description());
+  }
+  return std::make_shared<DocumentState>(app, path, platform::readFileBytes(converted));
+}
+
+}  // namespace
+
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
+  switch (fileKindOf(headOf(path))) {
+    case FileKind::empty:
+      throw errors::unreadableFile(path, "it is empty");
+    case FileKind::compoundFile: {
+      const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
+      if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
+      return openConverted(app, path);
+    }
+    case FileKind::rtf:
+      return openConverted(app, path);
+    default:
+      return std::make_shared<DocumentState>(app, path);
+  }
+}
+
+}  // namespace word::detail

@@ -1,0 +1,27 @@
+// Opening legacy templates: a legacy binary Word file (.doc, .dot) or an RTF
+// file, told by its content, is converted to .docx in a private temporary
+// folder, which goes once the converted package is read. The original is
+// only read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace word {
+class Application;
+}  // namespace word
+
+namespace word::detail {
+
+class DocumentState;
+
+// The state of the document at `path`, whatever its format: a .docx package
+// read as it is, a legacy file converted by the application's converter
+// first (asked for only then: the shared one starts at its first use). The state
+// keeps `path` as its name. Fails with errors::unreadableFile for an empty
+// file and for a legacy file that is damaged, holds no Word document or is
+// protected by a password; with the converter's number and its cause when
+// the conversion fails.
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path);
+
+}  // namespace word::detail

@@ -1,0 +1,105 @@
+// Documents.Open of legacy templates: what it refuses, and that it only reads them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "docx_builder.h"
+#include "failure_of.h"
+#include "word/application.h"
+#include "word/document.h"
+#include "word/office_converter.h"
+
+namespace {
+
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+std::string legacyFixture() {
+  return testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/merge_template.doc");
+}
+
+// The fixture with `bits` set in the flags of its Word document's header,
+// which begins a 512-byte sector with the identifier EC A5.
+std::string withFibFlags(std::uint16_t bits) {
+  std::string bytes = legacyFixture();
+  std::size_t fib = 512;
+  while (fib + 512 <= bytes.size() && bytes.compare(fib, 2, "\xEC\xA5") != 0) fib += 512;
+  EXPECT_LT(fib + 512, bytes.size()) << "no Word document header in the fixture";
+  bytes[fib + 0x0A] = static_cast<char>(bytes[fib + 0x0A] | (bits & 0xFF));
+  bytes[fib + 0x0B] = static_cast<char>(bytes[fib + 0x0B] | (bits >> 8));
+  return bytes;
+}
+
+struct Refused {
+  const char* name;
+  std::function<std::string()> bytes;
+  std::string cause;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class LegacyRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(LegacyRefused, FailsNamingTheCauseWithoutConverting) {
+  testsupport::TempDir dir;
+  const fs::path path = dir / "template.doc";
+  testsupport::writeFile(path, GetParam().bytes());
+  word::Application app;
+  // A converter that cannot run shows that none was needed to refuse.
+  word::OfficeConverter::Options nowhere;
+  nowhere.program = (dir / "no-office").string();
+  app.setConverter(std::make_shared<word::OfficeConverter>(nowhere));
+  const platform::Failure failure = testsupport::failureOf([&] { app.Documents().Open(path.string()); });
+  EXPECT_EQ(failure.number(), 5792);
+  EXPECT_THAT(failure.description(), HasSubstr(path.string()));
+  EXPECT_THAT(failure.description(), HasSubstr(GetParam().cause));
+  EXPECT_EQ(app.Documents().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LegacyRefused,
+    testing::Values(Refused{"Empty", [] { return std::string(); }, "it is empty"},
+                    Refused{"CutShort", [] { return legacyFixture().substr(0, 3000); },
+                            "it is a damaged legacy Word file: it is cut short"},
+                    Refused{"Encrypted", [] { return withFibFlags(0x0100); },
+                            "it is a legacy Word document protected by a password"},
+                    Refused{"Obfuscated", [] { return withFibFlags(0x8000); },
+                            "it is a legacy Word document protected by a password"}),
+    [](const testing::TestParamInfo<Refused>& tested) { return std::string(tested.param.name); });
+
+TEST(LegacyOpen, LeavesTheOriginalByteForByteAndKeepsItsName) {
+  testsupport::TempDir dir;
+  const fs::path path = dir / "template.doc";
+  testsupport::writeFile(path, legacyFixture());
+  const auto before = fs::last_write_time(path);
+  word::Application app;
+  auto document = app.Documents().Open(path.string());
+  EXPECT_THAT(document->Content(), HasSubstr("$$Client:Name$$"));
+  EXPECT_EQ(document->FullName(), path.string());
+  document->SaveAs((dir / "saved.docx").string());
+  document->Close(0);
+  EXPECT_EQ(testsupport::readFile(path), legacyFixture());
+  EXPECT_EQ(fs::last_write_time(path), before);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"saved.docx", "template.doc"}));
+}
+
+TEST(LegacyOpen, WithoutLibreOfficeFailsAtOnceNamingIt) {
+  testsupport::TempDir dir;
+  const fs::path path = dir / "template.doc";
+  testsupport::writeFile(path, legacyFixture());
+  word::Application app;
+  word::OfficeConverter::Options nowhere;
+  nowhere.program = (dir / "bin" / "soffice").string();
+  app.setConverter(std::make_shared<word::OfficeConverter>(nowhere));
+  const platform::Failure failure = testsupport::failureOf([&] { app.Documents().Open(path.string()); });
+  EXPECT_EQ(failure.number(), 53);
+  EXPECT_THAT(failure.description(), HasSubstr("The legacy file " + path.string() + " could not be converted"));
+  EXPECT_THAT(failure.description(), HasSubstr("LibreOffice is not installed"));
+  EXPECT_EQ(testsupport::readFile(path), legacyFixture());
+}
+
+}  // namespace
