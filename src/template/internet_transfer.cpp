@@ -19,6 +19,7 @@ struct InternetTransfer::Shared {
   int protocol = icHTTP;
   std::string url;
   int timeoutSeconds = 60;
+  TransferLimits limits;
   long responseCode = 0;
   std::string responseInfo;
   bool executing = false;
@@ -150,6 +151,7 @@ std::string InternetTransfer::OpenURL(const std::string& url, int dataType) {
   TransferRequest request;
   request.url = requestUrl(*shared_);
   request.timeoutSeconds = shared_->timeoutSeconds;
+  request.limits = shared_->limits;
   try {
     TransferReply reply = performTransfer(request);
     shared_->responseCode = reply.status;
@@ -176,6 +178,7 @@ void InternetTransfer::Execute(const std::string& url, const std::string& operat
   request.url = requestUrl(*shared_);
   request.body = inputData;
   request.timeoutSeconds = shared_->timeoutSeconds;
+  request.limits = shared_->limits;
   request.cancel = &shared_->cancel;
 
   if (shared_->worker.joinable()) shared_->worker.join();  // finished: its last event was pumped
@@ -201,6 +204,8 @@ void InternetTransfer::URL(const std::string& url) {
 
 int InternetTransfer::RequestTimeout() const { return shared_->timeoutSeconds; }
 void InternetTransfer::RequestTimeout(int seconds) { shared_->timeoutSeconds = seconds; }
+const TransferLimits& InternetTransfer::Limits() const { return shared_->limits; }
+void InternetTransfer::Limits(const TransferLimits& limits) { shared_->limits = limits; }
 
 long InternetTransfer::ResponseCode() const { return shared_->responseCode; }
 const std::string& InternetTransfer::ResponseInfo() const { return shared_->responseInfo; }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "template/transfer_request.h"
+
 namespace templating {
 
 class InternetTransfer {
@@ -69,6 +71,9 @@ class InternetTransfer {
   // waits for ever. Default 60.
   int RequestTimeout() const;
   void RequestTimeout(int seconds);
+  // The whole transfer's time and the reply's size (transfer_request.h).
+  const TransferLimits& Limits() const;
+  void Limits(const TransferLimits& limits);
 
   // After a completed request: its HTTP status and reason phrase. After
   // icError: the failure's number and description. 0 and empty before.

@@ -24,6 +24,11 @@ inline constexpr std::int32_t connectionAborted = fromWinInet(12030);
 inline constexpr std::int32_t connectionReset = fromWinInet(12031);
 inline constexpr std::int32_t invalidServerResponse = fromWinInet(12152);
 
+// A reply larger than the transfer's limit: the system's "not enough
+// storage" (0x8007000E), which the Windows components give for a reply that
+// does not fit.
+inline constexpr std::int32_t replyTooLarge = fromWinInet(0x000E);
+
 // The transfer control's own refusal of a request while one is running.
 inline constexpr std::int32_t stillExecuting = 35764;
 

@@ -87,14 +87,23 @@ struct Exchange {
   curl_off_t bytesSeen = 0;
   Clock::time_point lastActivity = Clock::now();
   bool stalled = false;
+  bool tooLarge = false;
 
   void stage(TransferStage stage) const {
     if (request.onStage) request.onStage(stage);
   }
 };
 
+// A body that grows beyond the limit stops the transfer (a short count
+// makes libcurl fail it).
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<Exchange*>(user)->reply.body.append(data, size * count);
+  auto* exchange = static_cast<Exchange*>(user);
+  const std::size_t limit = exchange->request.limits.maxReplyBytes;
+  if (limit > 0 && exchange->reply.body.size() + size * count > limit) {
+    exchange->tooLarge = true;
+    return 0;
+  }
+  exchange->reply.body.append(data, size * count);
   return size * count;
 }
 
@@ -196,8 +205,26 @@ void setSafety(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
 }
 
-void setConnectTimeout(CURL* curl, int seconds) {
-  if (seconds > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
+void setTimeouts(CURL* curl, const TransferRequest& request) {
+  if (request.timeoutSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
+  }
+  if (request.limits.totalSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.limits.totalSeconds));
+  }
+}
+
+// An announced Content-Length beyond the limit fails before any of it comes.
+void setSizeLimit(CURL* curl, const TransferRequest& request) {
+  if (request.limits.maxReplyBytes > 0) {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxReplyBytes));
+  }
+}
+
+platform::Failure tooLargeFailure(const TransferRequest& request) {
+  return platform::Failure(transfer_errors::replyTooLarge,
+                           "The server's reply is larger than the limit of " +
+                               std::to_string(request.limits.maxReplyBytes) + " bytes (" + request.url + ")");
 }
 
 void setCallbacks(CURL* curl, Exchange& exchange) {
@@ -234,7 +261,8 @@ TransferReply performTransfer(const TransferRequest& request) {
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   setSafety(curl.get());
-  setConnectTimeout(curl.get(), request.timeoutSeconds);
+  setTimeouts(curl.get(), request);
+  setSizeLimit(curl.get(), request);
   setMethod(curl.get(), request);
   setCallbacks(curl.get(), exchange);
 
@@ -243,6 +271,15 @@ TransferReply performTransfer(const TransferRequest& request) {
   if (code == CURLE_ABORTED_BY_CALLBACK && exchange.stalled) {
     throw transferFailure(CURLE_OPERATION_TIMEDOUT, request.url,
                           ("no data for " + std::to_string(request.timeoutSeconds) + " seconds").c_str());
+  }
+  if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLargeFailure(request);
+  curl_off_t connectedAfter = 0;
+  curl_easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
+  if (code == CURLE_OPERATION_TIMEDOUT && request.limits.totalSeconds > 0 && connectedAfter > 0) {
+    // Connected, so not the connection's time-out: the whole transfer's.
+    throw transferFailure(code, request.url,
+                          ("the whole transfer took more than " + std::to_string(request.limits.totalSeconds) +
+                           " seconds").c_str());
   }
   if (code != CURLE_OK) throw transferFailure(code, request.url, errorText);
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &exchange.reply.status);

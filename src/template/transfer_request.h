@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ namespace templating {
 // Where a transfer has got to, for callers that report progress.
 enum class TransferStage { Resolving, Connecting, Connected, Receiving };
 
+// Bounds of one transfer beyond its silence time-out.
+struct TransferLimits {
+  // The whole transfer, however steadily bytes come: beyond it the transfer
+  // fails with the time-out failure. 0: no bound.
+  int totalSeconds = 600;
+  // The reply's body: a larger one fails with transfer_errors::replyTooLarge
+  // as soon as it is announced or has come this far. 0: no bound.
+  std::size_t maxReplyBytes = std::size_t{256} << 20;
+};
+
 struct TransferRequest {
   std::string method = "GET";        // a token of letters only
   std::string url;
@@ -25,6 +36,7 @@ struct TransferRequest {
   // A transfer fails with a time-out when connecting takes longer than this,
   // or when no byte goes either way for this long; 0 waits for ever.
   int timeoutSeconds = 60;
+  TransferLimits limits;
   const std::atomic<bool>* cancel = nullptr;  // set to abort the transfer
   std::function<void(TransferStage)> onStage;  // called on the transfer's thread
 };

@@ -35,6 +35,7 @@ void XmlHttpRequest::send(const std::string& body) {
   request.body = body;
   request.headers = headers_;
   request.timeoutSeconds = timeoutSeconds_;
+  request.limits = limits_;
   TransferReply reply = performTransfer(request);
   status_ = reply.status;
   statusText_ = std::move(reply.reason);

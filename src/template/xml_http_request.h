@@ -18,6 +18,8 @@
 
 #include <pugixml.hpp>
 
+#include "template/transfer_request.h"
+
 namespace templating {
 
 class XmlHttpRequest {
@@ -44,12 +46,15 @@ class XmlHttpRequest {
 
   // No byte for this long (connecting or receiving) fails with a time-out.
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
+  // The whole transfer's time and the reply's size (transfer_request.h).
+  void setLimits(const TransferLimits& limits) { limits_ = limits; }
 
  private:
   std::string method_;
   std::string url_;
   std::vector<std::string> headers_;
   int timeoutSeconds_ = 60;
+  TransferLimits limits_;
   int readyState_ = uninitialized;
   long status_ = 0;
   std::string statusText_;

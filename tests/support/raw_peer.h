@@ -1,6 +1,6 @@
 // Small raw-socket HTTP peers on 127.0.0.1 for tests of the transfer
 // components and their callers: a canned reply (recording each request),
-// one that stalls, one that resets the connection.
+// one that stalls, one that resets the connection, and faulty ones.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +19,11 @@
 
 namespace testsupport {
 
-enum class Behaviour { Reply, Stall, Reset };
+// Reply: sends the reply and closes. Stall: reads the request, never answers.
+// Reset: resets the connection at once. ResetAfterHead: sends the reply's
+// head, then resets. Trickle: sends the reply one byte every 100 ms.
+// Flood: after the reply (a head), sends bytes until the client goes.
+enum class Behaviour { Reply, Stall, Reset, ResetAfterHead, Trickle, Flood };
 
 struct PeerAnswer {
   Behaviour behaviour;
@@ -105,10 +110,24 @@ class RawPeer {
       held_.push_back(client);
       return;
     }
-    if (behaviour == Behaviour::Reset) {
+    if (behaviour == Behaviour::ResetAfterHead) {
+      send(client, reply.data(), reply.find("\r\n\r\n") + 4, MSG_NOSIGNAL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } else if (behaviour == Behaviour::Trickle) {
+      for (std::size_t at = 0; at < reply.size() && !stop_; ++at) {
+        if (send(client, reply.data() + at, 1, MSG_NOSIGNAL) < 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    } else if (behaviour == Behaviour::Flood) {
+      send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      const std::string block(64 * 1024, 'x');
+      while (!stop_ && send(client, block.data(), block.size(), MSG_NOSIGNAL) > 0) {
+      }
+    }
+    if (behaviour == Behaviour::Reset || behaviour == Behaviour::ResetAfterHead) {
       linger abort{1, 0};
       setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    } else {
+    } else if (behaviour == Behaviour::Reply) {
       send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
       shutdown(client, SHUT_WR);
     }

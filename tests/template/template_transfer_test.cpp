@@ -167,6 +167,64 @@ TEST(TransferFailures, NameTheCauseAndTheUrlWithTheWinInetNumbers) {
   EXPECT_EQ(errors::cannotConnect, -2147012867);  // 0x80072EFD
 }
 
+// Peers that answer, but not as a server should.
+struct FaultCase {
+  const char* name;
+  Behaviour behaviour;
+  std::string reply;
+  std::int32_t number;
+  const char* cause;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class FaultyPeer : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultyPeer, FailsTheTransferWithItsCause) {
+  RawPeer peer(GetParam().behaviour, GetParam().reply);
+  templating::TransferLimits limits;
+  limits.totalSeconds = 1;
+  limits.maxReplyBytes = 1 << 20;
+
+  XmlHttpRequest request;
+  request.setTimeout(5);
+  request.setLimits(limits);
+  request.open("POST", peer.url("/ValueReader"));
+  platform::Failure failure = failureOf([&] { request.send("<x/>"); });
+  EXPECT_EQ(failure.number(), GetParam().number) << failure.description();
+  EXPECT_THAT(failure.description(), HasSubstr(GetParam().cause));
+  EXPECT_THAT(failure.description(), HasSubstr(peer.url("/ValueReader")));
+  EXPECT_EQ(request.readyState(), 1);
+
+  InternetTransfer transfer;
+  transfer.RequestTimeout(5);
+  transfer.Limits(limits);
+  EXPECT_EQ(failureOf([&] { transfer.OpenURL(peer.url("/t"), InternetTransfer::icByteArray); }).number(),
+            GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, FaultyPeer,
+    testing::Values(
+        FaultCase{"TrickleBeyondTheWholeTransfersLimit", Behaviour::Trickle, httpReply("200 OK", std::string(100, 'x')),
+                  errors::timeout, "the whole transfer took more than 1 seconds"},
+        FaultCase{"ResetAfterTheHead", Behaviour::ResetAfterHead, httpReply("200 OK", std::string(1000, 'x')),
+                  errors::connectionReset, "was reset"},
+        FaultCase{"AnnouncesABodyBeyondTheLimit", Behaviour::Reply,
+                  "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\nxxxx", errors::replyTooLarge,
+                  "larger than the limit of 1048576 bytes"},
+        FaultCase{"SendsABodyBeyondTheLimitWithoutALength", Behaviour::Flood,
+                  "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", errors::replyTooLarge,
+                  "larger than the limit of 1048576 bytes"}),
+    [](const testing::TestParamInfo<FaultCase>& named) { return std::string(named.param.name); });
+
+TEST(TransferLimits, DefaultToTenMinutesAnd256MiB) {
+  templating::TransferLimits limits;
+  EXPECT_EQ(limits.totalSeconds, 600);
+  EXPECT_EQ(limits.maxReplyBytes, 256u << 20);
+  EXPECT_EQ(InternetTransfer().Limits().totalSeconds, 600);
+}
+
 TEST(InternetTransferFetch, GivesTheBodyAsReceivedForBothDataTypes) {
   std::string bytes("PK\x03\x04\0\x01\xff rest", 12);
   RawPeer peer(Behaviour::Reply, httpReply("200 OK", bytes));

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"DateLongPicture", "DATE \\@ \"d MMMM yyyy\"", "18 December 2026", "18 décembre 2026"},
         KindCase{"DateDayName", "DATE \\@ \"dddd d MMMM yyyy\"", "Friday 18 December 2026", "vendredi 18 décembre 2026"},
         KindCase{"DateShortNames", "DATE \\@ \"ddd dd MMM yy\"", "Fri 18 Dec 26", "ven. 18 déc. 26"},
+        KindCase{"DateEscapedBlanks", "DATE \\@\"d\\ MMMM\\ yyyy\"", "18 December 2026", "18 décembre 2026"},
         KindCase{"DateNumbers", "DATE \\@ \"d/M/yy\"", "18/12/26", "18/12/26"},
         KindCase{"DateQuotedText", "DATE \\@ \"'le' d 'de' MMMM\"", "le 18 de December", "le 18 de décembre"},
         KindCase{"DateTwelveHours", "DATE \\@ \"h:mm am/pm\"", "3:05 pm", "3:05 pm"},

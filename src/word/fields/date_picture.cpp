@@ -77,6 +77,11 @@ class PictureWriter {
   void writeNext() {
     const char c = picture_[at_];
     if (c == '\'') return writeQuoted();
+    if (c == '\\' && at_ + 1 < picture_.size()) {  // "\ " as LibreOffice writes a blank
+      out_ += picture_[at_ + 1];
+      at_ += 2;
+      return;
+    }
     const std::string_view marker = picture_.substr(at_, 5);
     if (marker == "am/pm" || marker == "AM/PM" || marker == "Am/Pm") {
       const bool small = c == 'a';

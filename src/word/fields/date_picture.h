@@ -26,7 +26,7 @@ std::optional<std::chrono::system_clock::time_point> readW3cDate(std::string_vie
 // Formats `time` through a picture: d dd (day), ddd dddd (day name), M MM
 // (month), MMM MMMM (month name), yy yyyy (year), h hh (12-hour clock), H HH
 // (24-hour), m mm (minutes), s ss (seconds), am/pm AM/PM, text in single
-// quotes; every other character stands as it is. Names are those of the ICU
+// quotes, a character after a back-slash; every other character stands as it is. Names are those of the ICU
 // locale `locale` ("fr_FR": "janvier", "lundi").
 std::string formatDate(const CivilTime& time, std::string_view picture, const std::string& locale);
 
