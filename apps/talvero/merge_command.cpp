@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "command.h"
 #include "merger/xml_parser.h"
+#include "platform/failure.h"
 #include "platform/message_box.h"
-#include "template/xml_text.h"
+#include "platform/temp_files.h"
 #include "platform/trap.h"
 #include "print_options.h"
 #include "word/application.h"
@@ -87,27 +86,20 @@ int parse(const std::vector<std::string>& args, Options& options) {
   return 0;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
-  return !in.bad();
-}
-
 // Hands the value document over as a generation run hands the server's
 // reply: text that does not parse leaves an empty document, which the merge
-// reports. The text is freed before the merge starts, and the parsed document
-// is handed over whole rather than copied.
+// reports. The file's text is parsed once, in place, and kept as the
+// document's storage: nothing is copied.
 bool loadValues(const std::string& path, merger::XmlParser& parser, platform::MessageBox& box) {
   std::string text;
-  if (!readFile(path, text)) {
+  try {
+    text = platform::readFileBytes(path);
+  } catch (const platform::Failure&) {
     box.show({"talvero merge: cannot read " + path, platform::Buttons::OK, platform::Icon::None, "talvero"});
     return false;
   }
-  pugi::xml_document values;
-  templating::loadXml(values, text);
+  merger::ValueDocument values;
+  values.load(std::move(text));
   parser.xDoc(std::move(values));
   return true;
 }
