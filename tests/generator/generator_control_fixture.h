@@ -55,9 +55,12 @@ struct Page {
   int readies = 0;
   int quits = 0;
 
-  explicit Page(WordFactory factory = createWord, StampedNames names = StampedNames()) {
-    control = std::make_unique<ValueReaderActiveX>(box, container, surface, printerDialog, std::move(factory),
-                                                   std::move(names), CommandDialogs{&saveDialog, &viewer});
+  // `dialog`, when given, stands for the printer dialog (and must outlive the page).
+  explicit Page(WordFactory factory = createWord, StampedNames names = StampedNames(),
+                PrinterDialog* dialog = nullptr) {
+    control = std::make_unique<ValueReaderActiveX>(box, container, surface, dialog ? *dialog : printerDialog,
+                                                   std::move(factory), std::move(names),
+                                                   CommandDialogs{&saveDialog, &viewer});
     control->ready.subscribe([this] { ++readies; });
     control->quit.subscribe([this] { ++quits; });
   }
