@@ -12,6 +12,7 @@
 #include "ui/qt_message_box.h"
 #include "ui/qt_pump.h"
 #include "ui/wait_cursor.h"
+#include "word/cups_printers.h"
 
 namespace app {
 
@@ -39,7 +40,7 @@ class GuiHostScreen : public HostScreen {
           if (closed) closed();
         }),
         saveDialog_(&screen_),
-        printerDialog_(nullptr, &screen_) {
+        printerDialog_(printers_, ui::QtPrinterChooser(&screen_)) {
     screen_.installEventFilter(&watcher_);
   }
   ~GuiHostScreen() override { closeBox(); }
@@ -85,7 +86,8 @@ class GuiHostScreen : public HostScreen {
   CloseWatcher watcher_;
   ui::WaitCursor cursor_;
   ui::QtSaveDialog saveDialog_;
-  ui::QtPrinterDialog printerDialog_;
+  word::CupsPrinters printers_;
+  generator::PrinterChoiceDialog printerDialog_;
   ui::QtDocumentViewer viewer_;
   QPointer<QMessageBox> box_;
 };

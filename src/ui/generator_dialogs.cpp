@@ -1,11 +1,13 @@
 #include "ui/generator_dialogs.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QPushButton>
 #include <QUrl>
 
 namespace ui {
@@ -58,17 +60,27 @@ bool QtSaveDialog::accepted(const QString& path, int flags) {
   return true;
 }
 
-void QtPrinterDialog::ShowPrinter(bool printerDefault) {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, parent_);
-  // Only the printer is chosen here: the document is printed whole.
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  if (dialog.exec() != QDialog::Accepted) return;
-  if (printerDefault && makeDefault_ && !printer.printerName().isEmpty()) {
-    makeDefault_(printer.printerName().toStdString());
+std::optional<std::string> QtPrinterChooser::operator()(const std::vector<word::PrinterInfo>& printers) const {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle(QStringLiteral("Imprimer"));
+  auto* list = new QComboBox(&dialog);
+  list->setObjectName(QStringLiteral("printers"));
+  for (const word::PrinterInfo& printer : printers) {
+    QString shown = QString::fromStdString(printer.name);
+    if (!printer.description.empty()) shown += QStringLiteral(" (") + QString::fromStdString(printer.description) + ")";
+    list->addItem(shown, QString::fromStdString(printer.name));
+    if (printer.isDefault) list->setCurrentIndex(list->count() - 1);
   }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setEnabled(!printers.empty());
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* form = new QFormLayout(&dialog);
+  form->addRow(QStringLiteral("Imprimante :"), list);
+  form->addRow(buttons);
+  if (beforeShow) beforeShow(dialog);
+  if (dialog.exec() != QDialog::Accepted || list->currentIndex() < 0) return std::nullopt;
+  return list->currentData().toString().toStdString();
 }
 
 void QtDocumentViewer::open(const std::string& path) {

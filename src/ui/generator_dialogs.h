@@ -6,12 +6,16 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "generator/document_viewer.h"
 #include "generator/printer_dialog.h"
 #include "generator/save_dialog.h"
+#include "word/printers.h"
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -41,18 +45,19 @@ class QtSaveDialog : public generator::SaveDialog {
   QWidget* parent_;
 };
 
-// Qt's printer dialog, listing the system's printers. With printerDefault
-// the printer chosen becomes the user's default printer, through
-// `makeDefault` (given the printer's name).
-class QtPrinterDialog : public generator::PrinterDialog {
+// The printer dialog's window: the printers listed (the user's default
+// chosen at first), OK or Cancel. Returns the printer chosen, or nothing
+// when the user cancels. Serves generator::PrinterChoiceDialog, which makes
+// the choice the user's default printer.
+class QtPrinterChooser {
  public:
-  using MakeDefault = std::function<void(const std::string& printer)>;
-  QtPrinterDialog(MakeDefault makeDefault, QWidget* parent = nullptr)
-      : makeDefault_(std::move(makeDefault)), parent_(parent) {}
-  void ShowPrinter(bool printerDefault) override;
+  explicit QtPrinterChooser(QWidget* parent = nullptr) : parent_(parent) {}
+  std::optional<std::string> operator()(const std::vector<word::PrinterInfo>& printers) const;
+
+  // Runs on each dialog just before it is shown, for tests that answer it.
+  std::function<void(QDialog&)> beforeShow;
 
  private:
-  MakeDefault makeDefault_;
   QWidget* parent_;
 };
 
