@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "word/fields/field_instruction.h"
@@ -65,23 +67,17 @@ std::string fileName(const std::string& path) {
 }
 
 bool isKept(const std::string& kind) {
-  static const char* const kKept[] = {"PAGE",      "NUMPAGES", "SECTIONPAGES", "SECTION",     "PAGEREF",
-                                      "TOC",       "TOA",      "TOAENTRY",     "INDEX",       "XE",
-                                      "TC",        "RD",       "NOTEREF",      "STYLEREF",    "MERGEFIELD",
-                                      "MERGEREC",  "MERGESEQ", "NEXT",         "NEXTIF",      "SKIPIF",
-                                      "HYPERLINK", "INCLUDEPICTURE", "INCLUDETEXT", "LINK",   "EMBED",
-                                      "FORMTEXT",  "FORMCHECKBOX", "FORMDROPDOWN", "MACROBUTTON", "GOTOBUTTON",
-                                      "ADDIN",     "BIBLIOGRAPHY", "CITATION",    "NUMCHARS",    "NUMWORDS",
-                                      "FILESIZE",  "EDITTIME", "REVNUM",       "LISTNUM",     "AUTONUM",
-                                      "AUTONUMLGL", "AUTONUMOUT", "BARCODE",    "DISPLAYBARCODE", "ASK",
-                                      "FILLIN",    "SET",      "DATABASE",     "PRINT",       "PRIVATE",
-                                      "SYMBOL",    "EQ",       "ADVANCE",      "AUTOTEXT",    "AUTOTEXTLIST",
-                                      "GREETINGLINE", "ADDRESSBLOCK", "COMPARE", "DDE",       "DDEAUTO",
-                                      "INFO",      "SHAPE",    "USERADDRESS"};
-  for (const char* kept : kKept) {
-    if (kind == kept) return true;
-  }
-  return false;
+  static const std::unordered_set<std::string_view> kKept = {
+      "PAGE",       "NUMPAGES",     "SECTIONPAGES",   "SECTION",      "PAGEREF",     "TOC",         "TOA",
+      "TOAENTRY",   "INDEX",        "XE",             "TC",           "RD",          "NOTEREF",     "STYLEREF",
+      "MERGEFIELD", "MERGEREC",     "MERGESEQ",       "NEXT",         "NEXTIF",      "SKIPIF",      "HYPERLINK",
+      "INCLUDEPICTURE", "INCLUDETEXT", "LINK",        "EMBED",        "FORMTEXT",    "FORMCHECKBOX", "FORMDROPDOWN",
+      "MACROBUTTON", "GOTOBUTTON",  "ADDIN",          "BIBLIOGRAPHY", "CITATION",    "NUMCHARS",    "NUMWORDS",
+      "FILESIZE",   "EDITTIME",     "REVNUM",         "LISTNUM",      "AUTONUM",     "AUTONUMLGL",  "AUTONUMOUT",
+      "BARCODE",    "DISPLAYBARCODE", "ASK",          "FILLIN",       "SET",         "DATABASE",    "PRINT",
+      "PRIVATE",    "SYMBOL",       "EQ",             "ADVANCE",      "AUTOTEXT",    "AUTOTEXTLIST", "GREETINGLINE",
+      "ADDRESSBLOCK", "COMPARE",    "DDE",            "DDEAUTO",      "INFO",        "SHAPE",       "USERADDRESS"};
+  return kKept.count(kind) != 0;
 }
 
 // The properties DOCPROPERTY and the document-information fields read as dates.
