@@ -71,6 +71,9 @@ std::vector<FieldNode> findFieldTree(pugi::xml_node story);
 // results of the fields nested in it.
 std::string codeOf(pugi::xml_node begin);
 
+// The text the field shows now: its result's visible text.
+std::string storedResult(const FieldRef& field);
+
 // Which formatting a new result takes: that of the result's first run (or
 // of the field's first run when it has no result), as \* MERGEFORMAT keeps
 // it; or, for \* CHARFORMAT, that of the code's first character.
