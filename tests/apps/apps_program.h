@@ -20,15 +20,16 @@ namespace appstest {
 using testsupport::Outcome;
 
 // Runs the program `binary` with `args` in `cwd`, with the environment given
-// as "NAME=value" words in front.
+// as "NAME=value" words in front, and `input` on its standard input.
 inline Outcome program(const std::string& binary, const std::vector<std::string>& args,
-                       const std::filesystem::path& cwd, const std::vector<std::string>& environment = {}) {
-  return testsupport::runProgram(binary, args, cwd, environment);
+                       const std::filesystem::path& cwd, const std::vector<std::string>& environment = {},
+                       const std::string& input = {}) {
+  return testsupport::runProgram(binary, args, cwd, environment, input);
 }
 
 inline Outcome talvero(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                       const std::vector<std::string>& environment = {}) {
-  return program(TALVERO_BINARY, args, cwd, environment);
+                       const std::vector<std::string>& environment = {}, const std::string& input = {}) {
+  return program(TALVERO_BINARY, args, cwd, environment, input);
 }
 
 // talvero-server on the demo data, on a free port of 127.0.0.1.

@@ -20,10 +20,12 @@ struct Outcome {
 std::string shellQuoted(const std::string& text);
 
 // Runs `program` with `args` (each one word, nothing interpreted) in `cwd`
-// (this process's folder when empty), standard input empty, with the
-// "NAME=value" entries of `environment` added to this process's environment.
+// (this process's folder when empty), `input` on its standard input, with
+// the "NAME=value" entries of `environment` added to this process's
+// environment.
 Outcome runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& cwd = {}, const std::vector<std::string>& environment = {});
+                   const std::filesystem::path& cwd = {}, const std::vector<std::string>& environment = {},
+                   const std::string& input = {});
 
 // A program started with `args`, its standard output read through a pipe;
 // terminated (SIGTERM) and waited for when the object goes.
