@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "word/application.h"
 #include "word/detail/field_context.h"
 
 namespace word::detail {
@@ -238,14 +237,14 @@ bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
 
 fields::DocumentFacts documentFacts(const DocumentState& state) {
   fields::DocumentFacts facts;
-  const UserSettings settings = state.application() ? state.application()->userSettings() : UserSettings{};
+  const UserSettings settings = state.userSettings();
   facts.now = fields::civilTime(settings.now(), settings.timeZone);
   facts.locale = settings.locale;
   facts.timeZone = settings.timeZone;
   facts.userName = settings.userName;
   facts.userInitials = settings.userInitials;
   facts.path = state.path();
-  facts.conventions = conventionsOf(state);
+  facts.conventions = state.numberConventions();
   readCoreProperties(state, facts.coreProperties);
   readExtendedProperties(state, facts.extendedProperties);
   readCustomProperties(state, facts.customProperties);

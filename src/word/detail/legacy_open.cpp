@@ -35,39 +35,16 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-// A private folder (0700) in the temporary directory, removed with the object.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::string pattern = platform::temporaryDirectory() + "/talvero-open-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      throw errors::commandFailed("no temporary folder for converting a legacy file: " +
-                                  std::string(std::strerror(errno)));
-    }
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
-  PrivateFolder folder;
-  const std::string converted = folder.path() + "/converted.docx";
+  const platform::PrivateFolder folder("talvero-open-");
+  const std::string converted = folder / "converted.docx";
   try {
     app->converter().convert({path, converted, "docx"});
   } catch (const platform::Failure& failure) {
     throw platform::Failure(failure.number(), "The legacy file " + path +
                                                   " could not be converted to open it: " + failure.description());
   }
-  return std::make_shared<DocumentState>(app, path, platform::readFileBytes(converted));
+  return std::make_shared<DocumentState>(&app->conventions(), path, platform::readFileBytes(converted));
 }
 
 }  // namespace
@@ -84,7 +61,7 @@ std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string
     case FileKind::rtf:
       return openConverted(app, path);
     default:
-      return std::make_shared<DocumentState>(app, path);
+      return std::make_shared<DocumentState>(&app->conventions(), path);
   }
 }
 
