@@ -12,17 +12,16 @@
 
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
-#include "template/xml_text.h"
 #include "word/application.h"
 
 namespace {
 
-// Each merge takes over its own copy of the values, made before the clock
-// starts, as `talvero merge` hands over the document it parsed.
-double mergeOnce(const std::string& templatePath, const pugi::xml_document& parsed, const std::string& outPath,
+// Each merge takes over its own value document, parsed from the text before
+// the clock starts, as `talvero merge` hands over the document it parsed.
+double mergeOnce(const std::string& templatePath, const std::string& text, const std::string& outPath,
                  const std::shared_ptr<word::Application>& application, platform::MessageBox& box) {
-  pugi::xml_document values;
-  values.reset(parsed);
+  merger::ValueDocument values;
+  values.load(text);
   const auto start = std::chrono::steady_clock::now();
   merger::XmlParser parser(box);
   parser.wo(application);
@@ -41,10 +40,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[2], std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  pugi::xml_document values;
-  if (!in || !templating::loadXml(values, text.str())) {
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string values = read.str();
+  if (!in || !merger::ValueDocument().load(values)) {
     std::fprintf(stderr, "cannot read %s\n", argv[2]);
     return 1;
   }

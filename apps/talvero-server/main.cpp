@@ -2,9 +2,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "server/demo_database.h"
@@ -13,28 +15,9 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: talvero-server --db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
-    "       talvero-server --init-demo DB\n"
-    "\n"
-    "Answers the value server's exchanges (templates, values, table list,\n"
-    "verification, upload) from the SQLite database DB.\n"
-    "\n"
-    "  --db DB          the database to serve (make one with --init-demo)\n"
-    "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
-    "  --port PORT      port to listen on (default 8080; 0 picks a free one)\n"
-    "  --base PATH      base path of every exchange (default /Corvane-dev)\n"
-    "  --init-demo DB   create the demo database DB (which must not exist) and exit\n"
-    "  --help           show this text\n";
-
 volatile std::sig_atomic_t stopRequested = 0;
 
 void onSignal(int) { stopRequested = 1; }
-
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "talvero-server: %s\n\n%s", message.c_str(), kUsage);
-  return 2;
-}
 
 bool parsePort(const std::string& text, int& port) {
   char* end = nullptr;
@@ -62,38 +45,34 @@ int run(const std::vector<std::string>& args) {
   // be opened would fail every later generation.
   options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.docx", bytes); };
   std::string demo;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg.rfind("--", 0) != 0) return usageError("unexpected argument " + arg);
-    if (i + 1 >= args.size()) return usageError(arg + " needs a value");
-    const std::string& value = args[++i];
-    if (arg == "--db") {
-      options.database = value;
-    } else if (arg == "--bind") {
-      options.bind = value;
-    } else if (arg == "--port") {
-      if (!parsePort(value, options.port)) return usageError("--port wants a number from 0 to 65535");
-    } else if (arg == "--base") {
-      if (!value.empty() && (value.front() != '/' || value.back() == '/')) {
-        return usageError("--base wants a path that starts with / and does not end with one, or nothing");
-      }
-      options.base = value;
-    } else if (arg == "--init-demo") {
-      demo = value;
-    } else {
-      return usageError("unknown option " + arg);
-    }
-  }
+  platform::CommandLine line("talvero-server", "--db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
+                                               "       talvero-server --init-demo DB");
+  line.describe(
+          "Answers the value server's exchanges (templates, values, table list,\n"
+          "verification, upload) from the SQLite database DB.\n")
+      .option("--db", "DB", "the database to serve (make one with --init-demo)", options.database)
+      .option("--bind", "ADDRESS", "address to listen on (default 127.0.0.1)", options.bind)
+      .option("--port", "PORT", "port to listen on (default 8080; 0 picks a free one)",
+              [&options](const std::string& value) -> std::optional<std::string> {
+                if (!parsePort(value, options.port)) return "--port wants a number from 0 to 65535";
+                return std::nullopt;
+              })
+      .option("--base", "PATH", "base path of every exchange (default /Corvane-dev)",
+              [&options](const std::string& value) -> std::optional<std::string> {
+                if (!value.empty() && (value.front() != '/' || value.back() == '/')) {
+                  return "--base wants a path that starts with / and does not end with one, or nothing";
+                }
+                options.base = value;
+                return std::nullopt;
+              })
+      .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo);
+  if (std::optional<int> status = line.parse(args)) return *status;
   if (!demo.empty()) {
     valueserver::initDemo(demo);
     std::printf("talvero-server: demo database written to %s\n", demo.c_str());
     return 0;
   }
-  if (options.database.empty()) return usageError("--db is required");
+  if (options.database.empty()) return line.usageError("--db is required");
   return serve(options);
 }
 

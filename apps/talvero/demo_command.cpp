@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "command.h"
 #include "host_page.h"
 #include "pdf_beside.h"
+#include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 #include "report_counting_box.h"
@@ -23,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const usageLine = "demo [--out DIR]";
+const char* const kSynopsis = "[--out DIR]";
 
 void generateSingle(platform::MessageBox& box, const std::string& host, const std::string& oid) {
   HostPage page(box);
@@ -88,24 +90,15 @@ int demo(const std::string& out) {
 
 int demoCommand(const std::vector<std::string>& args) {
   std::string out = "talvero-demo";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
-      std::printf("usage: talvero %s\n\n"
-                  "Starts the reference value server on a free loopback port with a fresh demo\n"
-                  "database, generates one order's document in single mode and every demo\n"
-                  "order's in batch mode into DIR (default ./talvero-demo), writes the PDF of\n"
-                  "each batch document beside it (through LibreOffice), prints where the\n"
-                  "documents are and stops the server.\n",
-                  usageLine);
-      return 0;
-    }
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      out = args[++i];
-    } else {
-      std::fprintf(stderr, "talvero demo: unknown argument '%s'\nusage: talvero %s\n", args[i].c_str(), usageLine);
-      return 2;
-    }
-  }
+  platform::CommandLine line("talvero demo", kSynopsis);
+  line.describe(
+          "Starts the reference value server on a free loopback port with a fresh demo\n"
+          "database, generates one order's document in single mode and every demo\n"
+          "order's in batch mode into DIR (default ./talvero-demo), writes the PDF of\n"
+          "each batch document beside it (through LibreOffice), prints where the\n"
+          "documents are and stops the server.\n")
+      .option("--out", "DIR", "the folder of the batch's documents (default ./talvero-demo)", out);
+  if (std::optional<int> status = line.parse(args)) return *status;
   try {
     return demo(out);
   } catch (const platform::Failure& failure) {
@@ -116,6 +109,6 @@ int demoCommand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-static const bool registered = registerCommand({"demo", usageLine, demoCommand});
+static const bool registered = registerCommand({"demo", std::string("demo ") + kSynopsis, demoCommand});
 
 }  // namespace app

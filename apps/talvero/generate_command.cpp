@@ -8,6 +8,7 @@
 #include "command.h"
 #include "host_page.h"
 #include "pdf_beside.h"
+#include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
 #include "print_options.h"
@@ -18,37 +19,10 @@ namespace app {
 
 namespace {
 
-const char* const usageLine =
-    "generate --type T --template MID --oid ID [--oid ID ...] [--host URL] "
+const char* const kSynopsis =
+    "--type T --template MID --oid ID [--oid ID ...] [--host URL] "
     "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
     "[--properties FILE]";
-
-const std::string helpText = std::string(
-    "\n"
-    "Generates the documents of one or more objects from a template of the value\n"
-    "server, as the hosting page of the generator does: downloads template MID,\n"
-    "then for each --oid scans it, asks the server for the object's values and\n"
-    "merges them.\n"
-    "\n"
-    "  --type T          the objects' type (e.g. Order)\n"
-    "  --template MID    the template's identifier on the server\n"
-    "  --oid ID          an object's identifier; repeat for several objects\n"
-    "  --host URL        the value server's base URL (default: the property's,\n"
-    "                    http://localhost:8080/Corvane-dev)\n"
-    "  --batch           one cycle for every object, options answered from:\n"
-    "    --save-dir DIR  keep the documents in DIR (else in the temporary folder)\n"
-    "    --print         print every document (as PDF, through CUPS); each is\n"
-    "                    printed before the next one is made\n") +
-    PrintOptions::help +
-    "  --pdf             also write a PDF beside each document that remains\n"
-    "                    (same name, .pdf), through LibreOffice\n"
-    "  --keep-fields     keep the formula fields live (property keepFields); by\n"
-    "                    default they are stored as the results they show\n"
-    "  --properties FILE read the control's properties from FILE, write them back\n"
-    "\n"
-    "Prints the path of every document that remains, one a line; messages go to\n"
-    "standard error. Exit status: 0 when no message was shown, 1 otherwise, 2 for\n"
-    "a usage error.\n";
 
 struct GenerateOptions {
   std::string type;
@@ -64,49 +38,64 @@ struct GenerateOptions {
   std::optional<std::string> properties;
 };
 
-int usageError(const std::string& problem) {
-  std::fprintf(stderr, "talvero generate: %s\nusage: talvero %s\n", problem.c_str(), usageLine);
-  return 2;
+// A Take that stores the value in `target`.
+platform::CommandLine::Take into(std::optional<std::string>& target) {
+  return [&target](const std::string& value) -> std::optional<std::string> {
+    target = value;
+    return std::nullopt;
+  };
 }
 
-// Empty when the arguments are fine; otherwise the problem.
-std::optional<std::string> parse(const std::vector<std::string>& args, GenerateOptions& options) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::optional<std::string> given;
-    std::optional<std::string> problem;
-    if (options.printing.take(args, i, problem)) {
-      if (problem) return problem;
-    } else if (flag == "--batch") options.batch = true;
-    else if (flag == "--print") options.print = true;
-    else if (flag == "--pdf") options.pdf = true;
-    else if (flag == "--keep-fields") options.keepFields = true;
-    else if (flag == "--type" || flag == "--template" || flag == "--oid" || flag == "--host" ||
-             flag == "--save-dir" || flag == "--properties") {
-      given = value();
-      if (!given) return flag + " needs a value";
-      if (flag == "--type") options.type = *given;
-      else if (flag == "--template") options.templateId = *given;
-      else if (flag == "--oid") options.oids.push_back(*given);
-      else if (flag == "--host") options.host = *given;
-      else if (flag == "--save-dir") options.saveDir = *given;
-      else options.properties = *given;
-    } else {
-      return "unknown argument '" + flag + "'";
-    }
-  }
+// Nothing when the arguments are fine; else the exit status.
+std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& options) {
+  platform::CommandLine line("talvero generate", kSynopsis);
+  line.describe(
+          "Generates the documents of one or more objects from a template of the value\n"
+          "server, as the hosting page of the generator does: downloads template MID,\n"
+          "then for each --oid scans it, asks the server for the object's values and\n"
+          "merges them.\n")
+      .option("--type", "T", "the objects' type (e.g. Order)", options.type)
+      .option("--template", "MID", "the template's identifier on the server", options.templateId)
+      .option("--oid", "ID", "an object's identifier; repeat for several objects",
+              [&options](const std::string& value) -> std::optional<std::string> {
+                options.oids.push_back(value);
+                return std::nullopt;
+              })
+      .option("--host", "URL",
+              "the value server's base URL (default: the property's,\n"
+              "http://localhost:8080/Corvane-dev)",
+              into(options.host))
+      .flag("--batch", "one cycle for every object, options answered from:", options.batch)
+      .option("--save-dir", "DIR", "keep the documents in DIR (else in the temporary folder)", into(options.saveDir))
+      .flag("--print",
+            "print every document (as PDF, through CUPS); each is\n"
+            "printed before the next one is made",
+            options.print);
+  options.printing.declare(line);
+  line.flag("--pdf",
+            "also write a PDF beside each document that remains\n"
+            "(same name, .pdf), through LibreOffice",
+            options.pdf)
+      .flag("--keep-fields",
+            "keep the formula fields live (property keepFields); by\n"
+            "default they are stored as the results they show",
+            options.keepFields)
+      .option("--properties", "FILE", "read the control's properties from FILE, write them back",
+              into(options.properties))
+      .epilogue(
+          "Prints the path of every document that remains, one a line; messages go to\n"
+          "standard error. Exit status: 0 when no message was shown, 1 otherwise, 2 for\n"
+          "a usage error.\n");
+  if (std::optional<int> status = line.parse(args)) return status;
   if (options.type.empty() || options.templateId.empty() || options.oids.empty()) {
-    return "--type, --template and at least one --oid are needed";
+    return line.usageError("--type, --template and at least one --oid are needed");
   }
-  if ((options.saveDir || options.print) && !options.batch) return "--save-dir and --print need --batch";
-  if (options.printing.chosen() && !options.print) return "--printer and --print-command need --print";
+  if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
+  if (options.printing.chosen() && !options.print) {
+    return line.usageError("--printer and --print-command need --print");
+  }
   return std::nullopt;
 }
-
 
 // The container's part: a property bag that cannot be read or written is
 // reported here, not by the control.
@@ -157,17 +146,13 @@ int run(const GenerateOptions& options) {
 }
 
 int generateCommand(const std::vector<std::string>& args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::printf("usage: talvero %s\n%s", usageLine, helpText.c_str());
-    return 0;
-  }
   GenerateOptions options;
-  if (auto problem = parse(args, options)) return usageError(*problem);
+  if (std::optional<int> status = parse(args, options)) return *status;
   return run(options);
 }
 
 }  // namespace
 
-static const bool registered = registerCommand({"generate", usageLine, generateCommand});
+static const bool registered = registerCommand({"generate", std::string("generate ") + kSynopsis, generateCommand});
 
 }  // namespace app

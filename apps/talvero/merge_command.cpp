@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "command.h"
 #include "merger/xml_parser.h"
+#include "platform/failure.h"
 #include "platform/message_box.h"
-#include "template/xml_text.h"
+#include "platform/temp_files.h"
 #include "platform/trap.h"
 #include "print_options.h"
 #include "word/application.h"
@@ -21,23 +20,9 @@ namespace app {
 
 namespace {
 
-const std::string kUsage =
-    std::string("usage: talvero merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields]\n"
-                "                     [--print [--printer NAME] [--print-command 'PROGRAM ARG...']...]\n"
-                "\n"
-                "Writes the values of VALUES.xml (a value document, its root element first)\n"
-                "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
-                "TEMPLATE itself is not changed. Every message goes to standard error.\n"
-                "\n"
-                "  -o OUT             where the merged document is saved\n"
-                "  --pdf OUT.pdf      also write the document as a PDF (through LibreOffice)\n"
-                "  --keep-fields      keep the formula fields live; by default they are stored\n"
-                "                     as the results they show, so that every reader shows them\n"
-                "  --print            also print it (as PDF, through CUPS), and return once\n"
-                "                     the print server has completed the job\n") +
-    app::PrintOptions::help +
-    "\n"
-    "Exit status: 0 when no message was shown, 1 otherwise, 2 for a usage error.\n";
+const char* const kSynopsis =
+    "TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields]\n"
+    "                     [--print [--printer NAME] [--print-command 'PROGRAM ARG...']...]";
 
 struct Options {
   std::string templatePath;
@@ -49,65 +34,51 @@ struct Options {
   PrintOptions printing;
 };
 
-int usageError(const std::string& problem) {
-  std::fprintf(stderr, "talvero merge: %s\n\n%s", problem.c_str(), kUsage.c_str());
-  return 2;
-}
-
-// Returns 0 when `options` is complete, -1 after --help, else 2.
-int parse(const std::vector<std::string>& args, Options& options) {
+// Nothing when `options` is complete; else the exit status.
+std::optional<int> parse(const std::vector<std::string>& args, Options& options) {
+  platform::CommandLine line("talvero merge", kSynopsis);
+  line.describe(
+          "Writes the values of VALUES.xml (a value document, its root element first)\n"
+          "into the keywords of the Word template TEMPLATE and saves the result as OUT.\n"
+          "TEMPLATE itself is not changed. Every message goes to standard error.\n")
+      .option("-o", "OUT", "where the merged document is saved", options.outPath)
+      .option("--pdf", "OUT.pdf", "also write the document as a PDF (through LibreOffice)", options.pdfPath)
+      .flag("--keep-fields",
+            "keep the formula fields live; by default they are stored\n"
+            "as the results they show, so that every reader shows them",
+            options.keepFields)
+      .flag("--print",
+            "also print it (as PDF, through CUPS), and return once\n"
+            "the print server has completed the job",
+            options.print);
+  options.printing.declare(line);
+  line.epilogue("Exit status: 0 when no message was shown, 1 otherwise, 2 for a usage error.\n");
   std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage.c_str(), stdout);
-      return -1;
-    }
-    std::optional<std::string> problem;
-    if (options.printing.take(args, i, problem)) {
-      if (problem) return usageError(*problem);
-    } else if (arg == "--print") {
-      options.print = true;
-    } else if (arg == "--keep-fields") {
-      options.keepFields = true;
-    } else if (arg == "-o" || arg == "--pdf") {
-      if (i + 1 == args.size()) return usageError(arg + " needs a value");
-      (arg == "-o" ? options.outPath : options.pdfPath) = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option " + arg);
-    } else {
-      positional.push_back(arg);
-    }
+  if (std::optional<int> status = line.parse(args, &positional)) return status;
+  if (positional.size() != 2) return line.usageError("expected TEMPLATE and VALUES.xml");
+  if (options.outPath.empty()) return line.usageError("-o OUT is required");
+  if (options.printing.chosen() && !options.print) {
+    return line.usageError("--printer and --print-command need --print");
   }
-  if (positional.size() != 2) return usageError("expected TEMPLATE and VALUES.xml");
-  if (options.outPath.empty()) return usageError("-o OUT is required");
-  if (options.printing.chosen() && !options.print) return usageError("--printer and --print-command need --print");
   options.templatePath = positional[0];
   options.valuesPath = positional[1];
-  return 0;
-}
-
-bool readFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
-  return !in.bad();
+  return std::nullopt;
 }
 
 // Hands the value document over as a generation run hands the server's
 // reply: text that does not parse leaves an empty document, which the merge
-// reports. The text is freed before the merge starts, and the parsed document
-// is handed over whole rather than copied.
+// reports. The file's text is parsed once, in place, and kept as the
+// document's storage: nothing is copied.
 bool loadValues(const std::string& path, merger::XmlParser& parser, platform::MessageBox& box) {
   std::string text;
-  if (!readFile(path, text)) {
+  try {
+    text = platform::readFileBytes(path);
+  } catch (const platform::Failure&) {
     box.show({"talvero merge: cannot read " + path, platform::Buttons::OK, platform::Icon::None, "talvero"});
     return false;
   }
-  pugi::xml_document values;
-  templating::loadXml(values, text);
+  merger::ValueDocument values;
+  values.load(std::move(text));
   parser.xDoc(std::move(values));
   return true;
 }
@@ -131,7 +102,7 @@ void writePdf(const std::string& document, const std::string& pdf, platform::Mes
 
 int merge(const std::vector<std::string>& args) {
   Options options;
-  if (int status = parse(args, options)) return status < 0 ? 0 : status;
+  if (std::optional<int> status = parse(args, options)) return *status;
 
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);

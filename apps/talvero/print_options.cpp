@@ -4,30 +4,23 @@
 
 namespace app {
 
-const char* const PrintOptions::help =
-    "  --printer NAME     print on the CUPS printer NAME (else on the user's\n"
-    "                     default printer)\n"
-    "  --print-command C  print with C instead of CUPS; give it once per command\n"
-    "                     run in turn; C is cut at blanks and run without a shell,\n"
-    "                     with {file} {dir} {pdf} {title} replaced (see\n"
-    "                     print_command.h)\n";
-
-bool PrintOptions::take(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& problem) {
-  const std::string& flag = args[i];
-  if (flag != "--printer" && flag != "--print-command") return false;
-  if (i + 1 == args.size()) {
-    problem = flag + " needs a value";
-    return true;
-  }
-  const std::string& value = args[++i];
-  if (flag == "--printer") {
-    printer = value;
-    if (printer.empty()) problem = "empty printer name";
-  } else {
-    commands.push_back(word::PrintCommand::splitArguments(value));
-    if (commands.back().empty()) problem = "empty print command";
-  }
-  return true;
+void PrintOptions::declare(platform::CommandLine& line) {
+  line.option("--printer", "NAME", "print on the CUPS printer NAME (else on the user's\ndefault printer)",
+              [this](const std::string& value) -> std::optional<std::string> {
+                printer = value;
+                if (printer.empty()) return "empty printer name";
+                return std::nullopt;
+              })
+      .option("--print-command", "C",
+              "print with C instead of CUPS; give it once per command\n"
+              "run in turn; C is cut at blanks and run without a shell,\n"
+              "with {file} {dir} {pdf} {title} replaced (see\n"
+              "print_command.h)",
+              [this](const std::string& value) -> std::optional<std::string> {
+                commands.push_back(word::PrintCommand::splitArguments(value));
+                if (commands.back().empty()) return "empty print command";
+                return std::nullopt;
+              });
 }
 
 std::shared_ptr<word::PrintBackend> PrintOptions::backend() const {

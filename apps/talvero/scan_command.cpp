@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command.h"
+#include "platform/command_line.h"
 #include "platform/message_box.h"
 #include "scanner/doc_parser.h"
 #include "word/application.h"
@@ -14,20 +15,7 @@ namespace app {
 
 namespace {
 
-const char* const kSummary = "scan TEMPLATE [--type T] [--id ID]";
-
-const char* const kHelp =
-    "usage: talvero scan TEMPLATE [--type T] [--id ID]\n"
-    "\n"
-    "Reads the keywords of the Word template TEMPLATE (.docx) and prints, on one\n"
-    "line, the request document that asks the value server for them.\n"
-    "\n"
-    "  --type T   object type, written as the request's name (default: empty)\n"
-    "  --id ID    object identifier, written as the request's id (default: empty)\n"
-    "  --help     this text\n"
-    "\n"
-    "Messages about the template go to standard error. Exit status: 0 when the\n"
-    "scan completed, 1 when it failed, 2 for a usage error.\n";
+const char* const kSynopsis = "TEMPLATE [--type T] [--id ID]";
 
 struct ScanArgs {
   std::string templatePath;
@@ -35,36 +23,21 @@ struct ScanArgs {
   std::string id;
 };
 
-int usageError(const std::string& problem) {
-  std::fprintf(stderr, "talvero scan: %s\n\n%s", problem.c_str(), kHelp);
-  return 2;
-}
-
 // Fills `args`; returns an exit status when the command must stop there.
 std::optional<int> parseArgs(const std::vector<std::string>& argv, ScanArgs& args) {
+  platform::CommandLine line("talvero scan", kSynopsis);
+  line.describe(
+          "Reads the keywords of the Word template TEMPLATE (.docx) and prints, on one\n"
+          "line, the request document that asks the value server for them.\n")
+      .option("--type", "T", "object type, written as the request's name (default: empty)", args.type)
+      .option("--id", "ID", "object identifier, written as the request's id (default: empty)", args.id)
+      .epilogue(
+          "Messages about the template go to standard error. Exit status: 0 when the\n"
+          "scan completed, 1 when it failed, 2 for a usage error.\n");
   std::vector<std::string> positional;
-  for (std::size_t i = 0; i < argv.size(); ++i) {
-    const std::string& arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    std::string* option = arg == "--type" ? &args.type : arg == "--id" ? &args.id : nullptr;
-    if (option) {
-      if (i + 1 == argv.size()) return usageError(arg + " needs a value");
-      *option = argv[++i];
-    } else if (arg.starts_with("--type=")) {
-      args.type = arg.substr(7);
-    } else if (arg.starts_with("--id=")) {
-      args.id = arg.substr(5);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option '" + arg + "'");
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.empty()) return usageError("no template given");
-  if (positional.size() > 1) return usageError("one template at a time");
+  if (std::optional<int> status = line.parse(argv, &positional)) return status;
+  if (positional.empty()) return line.usageError("no template given");
+  if (positional.size() > 1) return line.usageError("one template at a time");
   args.templatePath = positional[0];
   return std::nullopt;
 }
@@ -94,7 +67,7 @@ int scanCommand(const std::vector<std::string>& argv) {
   return generated ? 0 : 1;
 }
 
-const bool registered = registerCommand({"scan", kSummary, scanCommand});
+const bool registered = registerCommand({"scan", std::string("scan ") + kSynopsis, scanCommand});
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/line_escape.h"
 #include "platform/message_pump.h"
 #include "report_box.h"
+#include "screen_command.h"
 
 namespace app {
 
@@ -27,7 +28,9 @@ const char* const kUsage =
     "Checks the keywords of a Word template against the value server, and\n"
     "stores a template that passed there.\n"
     "\n"
-    "  gui       the analyser's screen (the default)\n"
+    "  gui       the analyser's screen (the default); it keeps the server in\n"
+    "            $XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default),\n"
+    "            --host replaces it for this run only\n"
     "  tables    prints the server's tables, a line each: code, a tab, name\n"
     "  request   prints the verification request of TEMPLATE, offline\n"
     "  check     verifies TEMPLATE for the table CODE and prints the rejected\n"
@@ -148,7 +151,7 @@ int run(const std::vector<std::string>& argv) {
   if (command == "tables") return tablesCommand(args);
   if (command == "request") return requestCommand(args);
   if (command == "check") return checkCommand(args);
-  return usageError("this build has no screen");
+  return screenCommand(args.value("--host"));
 }
 
 }  // namespace app

@@ -39,11 +39,14 @@ bool toBoolean(const std::string& text) {
 std::shared_ptr<word::Application> createWord() { return std::make_shared<word::Application>(); }
 
 ValueReaderActiveX::ValueReaderActiveX(platform::MessageBox& box, Container& container, Surface& surface,
-                                       PrinterDialog& printerDialog, WordFactory wordFactory, StampedNames names)
+                                       PrinterDialog& printerDialog, WordFactory wordFactory, StampedNames names,
+                                       CommandDialogs commands)
     : box_(box),
       container_(container),
       surface_(surface),
       printerDialog_(printerDialog),
+      saveDialog_(commands.save != nullptr ? *commands.save : noSaveDialog_),
+      viewer_(commands.viewer != nullptr ? *commands.viewer : xdgViewer_),
       wordFactory_(std::move(wordFactory)),
       names_(std::move(names)),
       trap_(box, "talvero") {

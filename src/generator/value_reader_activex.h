@@ -25,8 +25,10 @@
 #include <string>
 
 #include "generator/container.h"
+#include "generator/document_viewer.h"
 #include "generator/panels.h"
 #include "generator/printer_dialog.h"
+#include "generator/save_dialog.h"
 #include "generator/stamped_names.h"
 #include "generator/surface.h"
 #include "platform/dictionary.h"
@@ -38,6 +40,7 @@
 
 namespace word {
 class Application;
+class Document;
 }
 namespace scanner {
 class DocParser;
@@ -53,12 +56,20 @@ namespace generator {
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 std::shared_ptr<word::Application> createWord();
 
+// The dialog and the word processor of the commands "Enregistrer sous ..."
+// and "Ouvrir sous Word ..." (not owned; they outlive the control). Left
+// null: saves are cancelled and documents go to xdg-open.
+struct CommandDialogs {
+  SaveDialog* save = nullptr;
+  DocumentViewer* viewer = nullptr;
+};
+
 class ValueReaderActiveX {
  public:
   // Creation: the initial panel, empty dictionaries, `bquit` False.
   ValueReaderActiveX(platform::MessageBox& box, Container& container, Surface& surface,
                      PrinterDialog& printerDialog, WordFactory wordFactory = createWord,
-                     StampedNames names = StampedNames());
+                     StampedNames names = StampedNames(), CommandDialogs commands = {});
   // Termination: quits `appli` without saving; a failure only resets the
   // mouse pointer.
   ~ValueReaderActiveX();
@@ -115,6 +126,13 @@ class ValueReaderActiveX {
   void Check2_Click();
   void Command5_Click();
   void Command4_Click();
+  // Handlers of the result panel, each ending with `quit`: open the
+  // document in the user's word processor, save it under a chosen name,
+  // print it on a chosen printer. They act on `currentDocumentFile`, with a
+  // Word of their own (the cycle's is gone by then).
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
 
   // The cycle's state, for the host to read.
   const platform::Dictionary& templateFiles() const { return templateFiles_; }
@@ -134,6 +152,9 @@ class ValueReaderActiveX {
   void saveValueDocument();
   void chooseSaveDirectory(const std::string& directory, platform::Step& at);
   void deleteFiles(const platform::Dictionary& files);
+  void takeCommandWord();
+  void openCommandDocument();
+  void saveCommandDocument();
   scanner::DocParser& docP();
   merger::XmlParser& xmlP();
 
@@ -141,6 +162,10 @@ class ValueReaderActiveX {
   Container& container_;
   Surface& surface_;
   PrinterDialog& printerDialog_;
+  CancellingSaveDialog noSaveDialog_;
+  XdgOpenViewer xdgViewer_;
+  SaveDialog& saveDialog_;
+  DocumentViewer& viewer_;
   WordFactory wordFactory_;
   StampedNames names_;
   platform::Trap trap_;
@@ -160,6 +185,12 @@ class ValueReaderActiveX {
   bool saveRequested_ = false;
   bool saveToDirectory_ = false;
   std::string saveDirectory_;
+
+  // The Word and document of the last "Ouvrir sous Word ..." or
+  // "Enregistrer sous ...", kept until the control goes.
+  std::shared_ptr<word::Application> commandWord_;
+  std::shared_ptr<word::Document> commandDocument_;
+  bool wordStartedByCommand_ = false;
 };
 
 }  // namespace generator

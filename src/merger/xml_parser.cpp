@@ -22,10 +22,6 @@ namespace {
 using platform::Step;
 namespace names = templating::names;
 
-bool isElement(const pugi::xml_node& node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
-}
-
 // An attribute to read into `into`, whose storage is reused item after item.
 struct Wanted {
   const char* name;
@@ -39,8 +35,8 @@ struct Wanted {
 // missing reads as Null, which no text can hold: the first one, in the order
 // given, fails; an optional one reads as empty.
 template <std::size_t N>
-void readAttributes(const pugi::xml_node& node, Wanted (&wanted)[N]) {
-  for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+void readAttributes(const ValueDocument::Node& node, Wanted (&wanted)[N]) {
+  for (ValueDocument::Attribute attribute = node.firstAttribute(); attribute; attribute = attribute.next()) {
     const char* name = attribute.name();
     for (Wanted& w : wanted) {
       if (!w.found && name[0] == w.name[0] && std::strcmp(name, w.name) == 0) {
@@ -59,10 +55,10 @@ void readAttributes(const pugi::xml_node& node, Wanted (&wanted)[N]) {
   }
 }
 
-pugi::xml_node rootElement(const pugi::xml_document& document) {
-  pugi::xml_node first = document.first_child();
+ValueDocument::Node rootElement(const ValueDocument& document) {
+  const ValueDocument::Node first = document.firstChild();
   if (!first) throw platform::errors::objectMissing("the value document is empty");
-  if (first.type() != pugi::node_element) {
+  if (first.kind() != ValueDocument::Kind::element) {
     throw platform::errors::typeMismatch("the value document does not begin with its root element");
   }
   return first;
@@ -79,15 +75,22 @@ void XmlParser::wo(std::shared_ptr<word::Application> application) {
 }
 
 void XmlParser::xDoc(const pugi::xml_document& document) {
-  trap_.run([&](Step& at) { at(1); xDoc_.reset(document); }, platform::composer("erreur dans xDoc : "));
+  trap_.run([&](Step& at) { at(1); xDoc_.load(document); }, platform::composer("erreur dans xDoc : "));
 }
 
-void XmlParser::xDoc(pugi::xml_document&& document) {
+void XmlParser::xDoc(ValueDocument&& document) {
   trap_.set(xDoc_, std::move(document), platform::composer("erreur dans xDoc : "));
 }
 
 std::string XmlParser::xDoc() {
-  return trap_.value(std::string(), [&] { return templating::xmlText(xDoc_); }, platform::composer("erreur dans xDoc : "));
+  return trap_.value(
+      std::string(),
+      [&] {
+        pugi::xml_document dom;
+        xDoc_.copyTo(dom);
+        return templating::xmlText(dom);
+      },
+      platform::composer("erreur dans xDoc : "));
 }
 
 void XmlParser::word_filename(const std::string& path) {
@@ -126,12 +129,12 @@ void XmlParser::openTemplate(Step& at) {
 
 void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dictionary& tableValues) {
   at(4);
-  const pugi::xml_node root = rootElement(xDoc_);
+  const ValueDocument::Node root = rootElement(xDoc_);
   at(5);
-  for (const pugi::xml_node& child : root.children()) {
-    if (isElement(child, names::field)) {
+  for (ValueDocument::Node child = root.firstChild(); child; child = child.nextSibling()) {
+    if (child.isElement(names::field)) {
       writeField(child, fieldValues);
-    } else if (isElement(child, names::table)) {
+    } else if (child.isElement(names::table)) {
       fillTable(child);
     }
   }
@@ -148,7 +151,7 @@ void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dic
   if (tobeP_) printAndWait();
 }
 
-void XmlParser::writeField(const pugi::xml_node& field, platform::Dictionary& fieldValues) {
+void XmlParser::writeField(const ValueDocument::Node& field, platform::Dictionary& fieldValues) {
   Wanted attributes[] = {{names::name, name_}, {names::value, value_}};
   readAttributes(field, attributes);
   findReplace(value_, name_);
@@ -158,19 +161,19 @@ void XmlParser::writeField(const pugi::xml_node& field, platform::Dictionary& fi
   fieldValues.Add(name_, contains(value_, "@@@") ? joinElements(value_, "@@") : value_);
 }
 
-void XmlParser::fillTable(const pugi::xml_node& table) {
+void XmlParser::fillTable(const ValueDocument::Node& table) {
   bool firstRowDone = false;
-  for (const pugi::xml_node& row : table.children()) {
-    if (!isElement(row, names::row)) continue;
+  for (ValueDocument::Node row = table.firstChild(); row; row = row.nextSibling()) {
+    if (!row.isElement(names::row)) continue;
     if (firstRowDone && selection().Information(word::wdWithInTable) != 0) insertRowBelow();
-    for (const pugi::xml_node& cell : row.children()) {
-      if (isElement(cell, names::cell)) writeCell(cell, firstRowDone);
+    for (ValueDocument::Node cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+      if (cell.isElement(names::cell)) writeCell(cell, firstRowDone);
     }
     firstRowDone = true;
   }
 }
 
-void XmlParser::writeCell(const pugi::xml_node& cell, bool firstRowDone) {
+void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone) {
   Wanted attributes[] = {{names::numCol, numCol_},
                          {names::numRow, numRow_},
                          {names::value, value_},

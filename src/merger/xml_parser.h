@@ -22,6 +22,7 @@
 
 #include <pugixml.hpp>
 
+#include "merger/value_document.h"
 #include "platform/dictionary.h"
 #include "platform/event.h"
 #include "platform/message_box.h"
@@ -58,8 +59,8 @@ class XmlParser {
   // Replaces the value document by a copy of `document`.
   void xDoc(const pugi::xml_document& document);
   // Replaces the value document by `document` itself, which is left empty:
-  // for a caller that has no further use for it, at no copying cost.
-  void xDoc(pugi::xml_document&& document);
+  // for a caller that parsed it for the merge, at no copying cost.
+  void xDoc(ValueDocument&& document);
   // The value document as XML text; empty after a failure.
   std::string xDoc();
   void word_filename(const std::string& path);
@@ -86,9 +87,9 @@ class XmlParser {
   // The steps of find_replace_in_Word.
   void openTemplate(platform::Step& at);
   void merge(platform::Step& at, platform::Dictionary& fieldValues, platform::Dictionary& tableValues);
-  void writeField(const pugi::xml_node& field, platform::Dictionary& fieldValues);
-  void fillTable(const pugi::xml_node& table);
-  void writeCell(const pugi::xml_node& cell, bool firstRowDone);
+  void writeField(const ValueDocument::Node& field, platform::Dictionary& fieldValues);
+  void fillTable(const ValueDocument::Node& table);
+  void writeCell(const ValueDocument::Node& cell, bool firstRowDone);
   void insertRowBelow();
   void removeTableKeywords();
   void printAndWait();
@@ -115,7 +116,7 @@ class XmlParser {
   std::string save_as_location_;
   bool tobeP_ = false;
   bool keepFields_ = false;
-  pugi::xml_document xDoc_;
+  ValueDocument xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;
 };

@@ -128,6 +128,7 @@ std::string readFileBytes(const std::string& path) {
     throw Failure(75, "Path/File access error (" + path + " is not a regular file)");
   }
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));  // read whole, without growing
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -26,6 +26,8 @@ QMessageBox::StandardButtons buttonsOf(platform::Buttons buttons) {
   return QMessageBox::Ok;
 }
 
+}  // namespace
+
 // Closing a box by its window frame or Escape chooses its cancelling button.
 platform::Answer answerOf(int button, platform::Buttons buttons) {
   switch (button) {
@@ -39,19 +41,22 @@ platform::Answer answerOf(int button, platform::Buttons buttons) {
   return buttons == platform::Buttons::OKCancel ? platform::Answer::Cancel : platform::Answer::OK;
 }
 
-}  // namespace
-
 QString displayText(const std::string& text) {
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return shown;
 }
 
+std::unique_ptr<QMessageBox> messageBoxFor(const platform::Message& message, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(iconOf(message.icon), displayText(message.title),
+                                           displayText(message.text), buttonsOf(message.buttons), parent);
+  if (message.buttons == platform::Buttons::YesNo) box->setEscapeButton(QMessageBox::No);
+  return box;
+}
+
 platform::Answer QtMessageBox::show(const platform::Message& message) {
-  QMessageBox box(iconOf(message.icon), displayText(message.title), displayText(message.text),
-                  buttonsOf(message.buttons), parent_);
-  if (message.buttons == platform::Buttons::YesNo) box.setEscapeButton(QMessageBox::No);
-  return answerOf(box.exec(), message.buttons);
+  auto box = messageBoxFor(message, parent_);
+  return answerOf(box->exec(), message.buttons);
 }
 
 }  // namespace ui

@@ -3,7 +3,9 @@
 // Runs on the thread of the QApplication.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 
 #include "platform/message_box.h"
 
@@ -21,6 +23,10 @@ class QtMessageBox : public platform::MessageBox {
  private:
   QWidget* parent_;
 };
+
+// A box for `message`, not shown yet, and the answer its button means.
+std::unique_ptr<QMessageBox> messageBoxFor(const platform::Message& message, QWidget* parent);
+platform::Answer answerOf(int button, platform::Buttons buttons);
 
 // The system's UTF-8 text as Qt's, CR LF line breaks made single ones.
 QString displayText(const std::string& text);

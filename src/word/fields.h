@@ -24,8 +24,12 @@ class Fields {
   // and variables, USERNAME, FILENAME, QUOTE, IF, REF, SEQ and formulas,
   // through their \@, \# and \* switches. Fields needing page layout or an
   // index, merge fields, links, included pictures, locked fields and fields
-  // the engine does not know keep their stored results; a formula that
-  // cannot be evaluated shows Word's error text. Never throws for a field.
+  // the engine does not know keep their stored results. A formula in
+  // LibreOffice's table syntax ("=ooow:sum <B2:B4>", see
+  // fields/libreoffice_formula.h) is computed as LibreOffice does, in its
+  // stored result's number format; one that neither syntax reads keeps its
+  // stored result; one that reads but cannot be computed shows Word's error
+  // text. Never throws for a field.
   void Update();
   // Replaces every calculated field that Update handles by the result it
   // shows, with the result's formatting (Word's "unlink" for these fields),

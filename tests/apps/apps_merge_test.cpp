@@ -2,12 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 
 #include "command_output.h"
 #include "docx_builder.h"
+#include "process.h"
 
 namespace {
 
@@ -16,27 +15,12 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+using testsupport::Outcome;
 
 // `setting` (NAME=VALUE), when given, is put in the program's environment.
 Outcome talvero(const std::vector<std::string>& args, const std::string& setting = {}) {
-  testsupport::TempDir io;
-  std::string command = (setting.empty() ? std::string() : "env " + quoted(setting) + " ") + quoted(TALVERO_BINARY);
-  for (const auto& arg : args) command += " " + quoted(arg);
-  command += " >" + quoted((io / "out").string()) + " 2>" + quoted((io / "err").string());
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testsupport::readFile(io / "out"),
-          testsupport::readFile(io / "err")};
+  return testsupport::runProgram(TALVERO_BINARY, args, {},
+                                 setting.empty() ? std::vector<std::string>{} : std::vector<std::string>{setting});
 }
 
 class MergeCommand : public ::testing::Test {

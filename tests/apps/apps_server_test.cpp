@@ -2,9 +2,7 @@
 // port until it is told to stop.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,40 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "docx_builder.h"
-
-#ifdef TALVERO_SERVER_BINARY
+#include "process.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
+using testsupport::Outcome;
 
-Outcome runServer(const std::string& arguments) {
-  std::string command = std::string(TALVERO_SERVER_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, got);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-// A started server, terminated when the test leaves early too.
-struct Child {
-  pid_t pid;
-  ~Child() { terminate(); }
-  // SIGTERM, then the exit status (-1 when it did not exit normally).
-  int terminate() {
-    if (pid <= 0) return -1;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-};
+Outcome runServer(const std::vector<std::string>& args) { return testsupport::runProgram(TALVERO_SERVER_BINARY, args); }
 
 // The whole reply to one GET on 127.0.0.1, read until the server closes.
 std::string httpGet(int port, const std::string& path) {
@@ -71,37 +42,24 @@ std::string httpGet(int port, const std::string& path) {
 }
 
 TEST(ServerProgram, ExplainsItselfAndRefusesBadArguments) {
-  Outcome help = runServer("--help");
+  Outcome help = runServer({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, testing::HasSubstr("--init-demo DB"));
-  EXPECT_EQ(runServer("").status, 2);
-  EXPECT_EQ(runServer("--port 70000 --db x.db").status, 2);
-  EXPECT_EQ(runServer("--base nope/ --db x.db").status, 2);
-  EXPECT_EQ(runServer("--db /nonexistent/x.db --port 0").status, 1);
+  EXPECT_EQ(runServer({}).status, 2);
+  EXPECT_EQ(runServer({"--port", "70000", "--db", "x.db"}).status, 2);
+  EXPECT_EQ(runServer({"--base", "nope/", "--db", "x.db"}).status, 2);
+  EXPECT_EQ(runServer({"--db", "/nonexistent/x.db", "--port", "0"}).status, 1);
 }
 
 TEST(ServerProgram, ServesTheDemoDatabaseOnAFreePortUntilTerminated) {
   testsupport::TempDir dir;
   std::string db = dir / "demo.db";
-  EXPECT_EQ(runServer("--init-demo " + db).status, 0);
-  EXPECT_EQ(runServer("--init-demo " + db).status, 1);  // never overwrites
+  EXPECT_EQ(runServer({"--init-demo", db}).status, 0);
+  EXPECT_EQ(runServer({"--init-demo", db}).status, 1);  // never overwrites
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    execl(TALVERO_SERVER_BINARY, TALVERO_SERVER_BINARY, "--db", db.c_str(), "--port", "0", nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  Child server{child};
-  FILE* lines = fdopen(out[0], "r");
-  char line[512] = "";
-  ASSERT_TRUE(std::fgets(line, sizeof line, lines));
+  testsupport::RunningProgram server(TALVERO_SERVER_BINARY, {"--db", db, "--port", "0"});
+  const std::string first = server.readLine();
   std::smatch match;
-  std::string first = line;
   ASSERT_TRUE(std::regex_search(first, match, std::regex("listening on (http://127\\.0\\.0\\.1:([0-9]+)/Corvane-dev)")))
       << first;
 
@@ -110,9 +68,6 @@ TEST(ServerProgram, ServesTheDemoDatabaseOnAFreePortUntilTerminated) {
   EXPECT_THAT(reply, testing::EndsWith("\r\n\r\nORDOrders#CLIClients#LINOrder lines"));
 
   EXPECT_EQ(server.terminate(), 0);
-  fclose(lines);
 }
 
 }  // namespace
-
-#endif

@@ -2,28 +2,65 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "generator/container.h"
 #include "generator/headless_surface.h"
 #include "generator/printer_dialog.h"
+#include "generator/user_actions.h"
 #include "generator/value_reader_activex.h"
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 
 namespace generator::testing {
 
+// Answers each save dialog with the next path queued (Cancel once none is
+// left), keeping the options it was shown with.
+class ScriptedSaveDialog : public SaveDialog {
+ public:
+  std::string ShowSave(const SaveDialogOptions& options) override {
+    shown.push_back(options);
+    if (paths.empty()) return CancellingSaveDialog().ShowSave(options);
+    std::string path = paths.front();
+    paths.erase(paths.begin());
+    return path;
+  }
+  std::vector<std::string> paths;
+  std::vector<SaveDialogOptions> shown;
+};
+
+// Keeps the documents it was asked to open.
+class RecordingViewer : public DocumentViewer {
+ public:
+  void open(const std::string& path) override { opened.push_back(path); }
+  std::vector<std::string> opened;
+};
+
+// Counts the printer dialogs shown.
+class CountingPrinterDialog : public PrinterDialog {
+ public:
+  void ShowPrinter(bool printerDefault) override { shown.push_back(printerDefault); }
+  std::vector<bool> shown;
+};
+
 struct Page {
   platform::RecordingMessageBox box;
   HeadlessContainer container;
   HeadlessSurface surface;
-  DefaultPrinterDialog printerDialog;
+  CountingPrinterDialog printerDialog;
+  ScriptedSaveDialog saveDialog;
+  RecordingViewer viewer;
   std::unique_ptr<ValueReaderActiveX> control;
   int readies = 0;
   int quits = 0;
 
-  explicit Page(WordFactory factory = createWord, StampedNames names = StampedNames()) {
-    control = std::make_unique<ValueReaderActiveX>(box, container, surface, printerDialog, std::move(factory),
-                                                   std::move(names));
+  // `dialog`, when given, stands for the printer dialog (and must outlive the page).
+  explicit Page(WordFactory factory = createWord, StampedNames names = StampedNames(),
+                PrinterDialog* dialog = nullptr) {
+    control = std::make_unique<ValueReaderActiveX>(box, container, surface, dialog ? *dialog : printerDialog,
+                                                   std::move(factory), std::move(names),
+                                                   CommandDialogs{&saveDialog, &viewer});
     control->ready.subscribe([this] { ++readies; });
     control->quit.subscribe([this] { ++quits; });
   }
@@ -38,14 +75,7 @@ struct Page {
 
   // The user's click on an element, then its handler when the click landed.
   void click(Element element) {
-    if (!surface.click(element)) return;
-    switch (element) {
-      case Element::Check1: control->Check1_Click(); break;
-      case Element::Check2: control->Check2_Click(); break;
-      case Element::Command5: control->Command5_Click(); break;
-      case Element::Command4: control->Command4_Click(); break;
-      default: break;
-    }
+    if (surface.click(element)) runClickHandler(*control, element);
   }
 };
 

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "docx_builder.h"
+#include "process.h"
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
 #include "template/xml_text.h"
@@ -82,14 +83,9 @@ inline std::string readWithPythonDocx(const std::filesystem::path& docx) {
       "    for r in t.rows: print('|'.join(c.text for c in r.cells))\n";
   testsupport::TempDir dir;
   testsupport::writeFile(dir / "read.py", script);
-  const std::string command = "/usr/bin/python3 '" + (dir / "read.py").string() + "' '" + docx.string() + "'";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return testsupport::commandOutput("/usr/bin/python3 " + testsupport::shellQuoted((dir / "read.py").string()) + " " +
+                                    testsupport::shellQuoted(docx.string()))
+      .value_or("");
 }
 
 // A template written from a body, merged with a value document given as text.

@@ -139,12 +139,12 @@ TEST(MergeDriver, TheValueDocumentIsACopyAndReadsBackAsText) {
 TEST(MergeDriver, AValueDocumentHandedOverIsTakenWhole) {
   mergetest::MergeRun run;
   testsupport::writeDocx(run.templatePath, testsupport::p("A=$$A$$"));
-  pugi::xml_document document;
-  templating::loadXml(document, mergetest::values(mergetest::field("A", "1")));
+  merger::ValueDocument document;
+  ASSERT_TRUE(document.load(mergetest::values(mergetest::field("A", "1"))));
   run.parser.wo(run.application);
   run.parser.word_filename(run.templatePath.string());
   run.parser.xDoc(std::move(document));
-  EXPECT_FALSE(document.first_child());
+  EXPECT_FALSE(document.firstChild());
   EXPECT_EQ(run.parser.xDoc(), "<values><field name=\"A\" value=\"1\"/></values>");
   run.parser.save_as_location(run.outPath.string());
   run.parser.find_replace_in_Word();

@@ -150,6 +150,24 @@ void removeStaleSettings() {
   }
 }
 
+// The clients' configuration folder and home, one for the process: libcups
+// reads where they are once per process. Removed when the process ends.
+fs::path clientFolder() {
+  // Never destroyed, so that it is still there for the removal at exit.
+  static const fs::path* const folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "talvero-cups-clients-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no folder for the print server's clients");
+    fs::create_directories(fs::path(pattern) / "etc");
+    fs::create_directories(fs::path(pattern) / "home");
+    std::atexit([] {
+      std::error_code failed;
+      fs::remove_all(*folder, failed);
+    });
+    return new fs::path(pattern);
+  }();
+  return *folder;
+}
+
 std::string randomHex() {
   std::random_device device;
   std::ostringstream hex;
@@ -168,10 +186,13 @@ PrivateCups::PrivateCups() {
   // The server's folders must be reachable by the user its filters run as
   // (lp); the top folder lets them pass without listing it.
   root_ = scratch_ / "cups";
-  for (const char* folder : {"", "/etc", "/spool", "/spool/tmp", "/log", "/cache", "/state", "/out", "/client",
-                             "/home", "/cups-pdf-spool"}) {
+  for (const char* folder : {"", "/etc", "/spool", "/spool/tmp", "/log", "/cache", "/state", "/out",
+                             "/cups-pdf-spool"}) {
     fs::create_directories(root_.string() + folder);
   }
+  clients_ = clientFolder();
+  fs::remove_all(clients_ / "home/.cups");  // a previous server's lpoptions
+  fs::remove(clients_ / "etc/lpoptions");
   fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   instance_ = "talvero" + std::to_string(getpid()) + "x" + randomHex();
@@ -277,8 +298,8 @@ void PrivateCups::stop() {
 }
 
 std::vector<std::string> PrivateCups::environment() const {
-  return {"CUPS_SERVER=" + server_, "CUPS_SERVERROOT=" + (root_ / "client").string(),
-          "HOME=" + (root_ / "home").string()};
+  return {"CUPS_SERVER=" + server_, "CUPS_SERVERROOT=" + (clients_ / "etc").string(),
+          "HOME=" + (clients_ / "home").string()};
 }
 
 void PrivateCups::useInThisProcess() const {
@@ -356,7 +377,7 @@ bool PrivateCups::waitForPdfs(std::size_t count, std::chrono::milliseconds limit
 }
 
 std::string PrivateCups::lpoptionsDefault() const {
-  const fs::path file = root_ / "home/.cups/lpoptions";
+  const fs::path file = clients_ / "home/.cups/lpoptions";
   std::istringstream lines(fs::exists(file) ? readFile(file) : "");
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);

@@ -15,9 +15,9 @@
 // process that no longer runs are removed at the next start.
 //
 // Clients reach the server through environment(): CUPS_SERVER, and a client
-// configuration folder and home of the server's, so that the user's lpoptions
-// (where the default destination is kept) are the server's too, never the
-// machine's; PRINTER and LPDEST, which would name a destination of their
+// configuration folder and home of the test process's (emptied for each
+// server), so that the user's lpoptions (where the default destination is
+// kept) are the test's, never the machine's; PRINTER and LPDEST, which would name a destination of their
 // own, are removed from this process's environment. Not thread-safe; one
 // object per test.
 #pragma once
@@ -48,9 +48,6 @@ class PrivateCups {
   // NAME=VALUE settings that point a process at this server.
   std::vector<std::string> environment() const;
   // Sets environment() in this process, for code under test that runs here.
-  // libcups reads the server again, but keeps the configuration folder it
-  // read first for the process's life: lpoptions work for the first server
-  // of a process only (ctest runs every case in a process of its own).
   void useInThisProcess() const;
 
   // A PDF printer, enabled and accepting jobs.
@@ -85,6 +82,7 @@ class PrivateCups {
 
   TempDir scratch_;           // the tool's output
   std::filesystem::path root_;  // every folder of the server's
+  std::filesystem::path clients_;
   std::string instance_;      // cups-pdf's instance name
   std::filesystem::path pdfSettings_;
   std::string server_;

@@ -10,6 +10,7 @@
 
 #include "command_output.h"
 #include "docx_builder.h"
+#include "grid_table.h"
 #include "word/fields/field_code.h"
 
 namespace {
@@ -20,21 +21,7 @@ using word::fields::TableContext;
 
 const std::string kNbsp = "\u00A0";
 
-// A table given as rows of cell texts, the field standing at (row, cell).
-class GridTable : public TableContext {
- public:
-  GridTable(std::vector<std::vector<std::string>> rows, int row, int cell)
-      : rows_(std::move(rows)), row_(row), cell_(cell) {}
-  int rowCount() const override { return static_cast<int>(rows_.size()); }
-  int cellCount(int row) const override { return static_cast<int>(rows_.at(static_cast<std::size_t>(row - 1)).size()); }
-  std::string cellText(int row, int cell) const override { return rows_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(cell - 1)); }
-  int currentRow() const override { return row_; }
-  int currentCell() const override { return cell_; }
-
- private:
-  std::vector<std::vector<std::string>> rows_;
-  int row_, cell_;
-};
+using wordtest::GridTable;
 
 struct FormulaCase {
   std::string code;

@@ -68,12 +68,14 @@ TEST_F(FormulaTest, UpdateSumsTheRowsInsertedAboveATotalsRow) {
   EXPECT_THAT(testsupport::visibleText(dir / "saved.docx"), HasSubstr("1,006.25"));
 }
 
-TEST_F(FormulaTest, AFormulaThatCannotBeEvaluatedShowsAnErrorText) {
-  open("<w:p>" + field("=1/", "old") + "</w:p><w:p>" + field("=(2", "old") + "</w:p>");
+// A formula no syntax of ours reads (another word processor's, or a broken
+// one) keeps what it showed; one that reads but cannot be computed shows
+// Word's error text.
+TEST_F(FormulaTest, AnUnreadableFormulaKeepsItsResultAndAnUncomputableOneShowsTheError) {
+  open("<w:p>" + field("=1/", "old") + "</w:p><w:p>" + field("=(2", "kept") + "</w:p><w:p>" + field("=1/0", "x") +
+       "</w:p>");
   document->Fields().Update();
-  const std::string content = document->Content();
-  EXPECT_THAT(content, testing::Not(HasSubstr("old")));
-  EXPECT_THAT(content, HasSubstr("!"));
+  EXPECT_EQ(document->Content(), "old\rkept\r!Zero Divide\r");
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ class StoryUpdate {
     bool nestedChanged = false;
     for (const fields::FieldNode& nested : node.inCode) nestedChanged = update(nested) || nestedChanged;
     if (nestedChanged) code = fields::codeOf(node.field.begin);
-    const std::optional<std::string> result = computer_.compute(code, tableOf_(node.field.paragraph));
+    const std::optional<std::string> result =
+        computer_.compute(code, tableOf_(node.field.paragraph), fields::storedResult(node.field));
     if (!result) return nestedChanged;
     fields::setResult({code, node.field.begin, node.field.paragraph}, *result);
     if (updated_) updated_(node.field);

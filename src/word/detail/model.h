@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -37,50 +39,93 @@ struct TextPiece {
 };
 
 // The pieces of one paragraph in text order. Most paragraphs of a filled
-// table hold one, which is kept inline: no allocation of its own.
+// table hold one, which is kept inline: no allocation of its own. Held by
+// every paragraph, so kept small.
 class TextPieces {
  public:
-  const TextPiece* begin() const { return size_ <= 1 ? &single_ : spilled_.data(); }
+  TextPieces() = default;
+  TextPieces(const TextPieces&) = delete;
+  TextPieces& operator=(const TextPieces&) = delete;
+  ~TextPieces() { release(); }
+
+  const TextPiece* begin() const { return size_ <= 1 ? &storage_.single : storage_.many; }
   const TextPiece* end() const { return begin() + size_; }
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   const TextPiece& front() const { return *begin(); }
   void clear() {
-    spilled_.clear();
+    release();
     size_ = 0;
   }
   void push_back(const TextPiece& piece) {
     if (size_ == 0) {
-      single_ = piece;
+      storage_.single = piece;
     } else {
-      if (size_ == 1) spilled_.push_back(single_);
-      spilled_.push_back(piece);
+      if (size_ == 1 || size_ == capacity_) grow();
+      storage_.many[size_] = piece;
     }
     ++size_;
   }
 
  private:
-  std::size_t size_ = 0;
-  TextPiece single_{};       // the only piece while there is one
-  std::vector<TextPiece> spilled_;  // all of them once there are more
+  void grow() {
+    const std::uint32_t capacity = size_ == 1 ? 4 : capacity_ * 2;
+    auto* many = new TextPiece[capacity];
+    std::copy(begin(), end(), many);
+    release();
+    storage_.many = many;
+    capacity_ = capacity;
+  }
+  void release() {
+    if (capacity_ > 0) delete[] storage_.many;
+    capacity_ = 0;
+  }
+
+  union Storage {
+    Storage() : single() {}
+    TextPiece single;  // the only piece while there is one
+    TextPiece* many;   // all of them once there are more (capacity_ > 0)
+  };
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+  Storage storage_;
 };
 
 // Complex fields open where a paragraph begins, innermost last: 'i' while in
 // the instruction, 'r' in the result. Only text under results alone shows.
 using FieldStack = std::string;
 
+// A paragraph's field nesting where it begins: most paragraphs begin outside
+// fields, which costs nothing beyond a null pointer.
+class StoredFieldStack {
+ public:
+  StoredFieldStack& operator=(const FieldStack& fields) {
+    if (fields.empty()) {
+      stack_.reset();
+    } else {
+      stack_ = std::make_unique<FieldStack>(fields);
+    }
+    return *this;
+  }
+  operator FieldStack() const { return stack_ ? *stack_ : FieldStack(); }
+  std::size_t find(char c) const { return stack_ ? stack_->find(c) : FieldStack::npos; }
+
+ private:
+  std::unique_ptr<FieldStack> stack_;
+};
+
 struct Paragraph {
   pugi::xml_node node;  // the w:p, null in a light row
   Paragraph* prev = nullptr;
   Paragraph* next = nullptr;
   CellNode* cell = nullptr;  // the innermost cell holding it, null outside tables
+  std::u32string text;       // visible characters, without the paragraph mark
+  TextPieces pieces;
+  StoredFieldStack fieldsAtStart;
   bool alive = true;
   // False only when its markup holds no field character and no simple field
   // where a field search would find one, so that a field update can pass it by.
   bool mayHoldField = false;
-  std::u32string text;  // visible characters, without the paragraph mark
-  TextPieces pieces;
-  FieldStack fieldsAtStart;
 };
 
 struct CellNode {

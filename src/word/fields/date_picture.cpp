@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
@@ -9,6 +10,7 @@
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <vector>
 
 namespace word::fields {
 namespace {
@@ -21,30 +23,48 @@ std::string utf8(const icu::UnicodeString& text) {
   return out;
 }
 
-// The name of a month (1-12) or a weekday (0 Sunday) in `locale`.
+// The month (1-12) and weekday (0 Sunday) names of a locale, read from ICU
+// once per thread and locale: loading them costs far more than a field.
 class Names {
  public:
-  explicit Names(const std::string& locale) : status_(U_ZERO_ERROR), symbols_(icu::Locale(locale.c_str()), status_) {}
-
-  std::string month(int month, bool wide) {
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols_.getMonths(
-        count, icu::DateFormatSymbols::FORMAT, wide ? icu::DateFormatSymbols::WIDE : icu::DateFormatSymbols::ABBREVIATED);
-    return U_SUCCESS(status_) && month >= 1 && month <= count ? utf8(names[month - 1]) : std::to_string(month);
+  static const Names& of(const std::string& locale) {
+    thread_local std::map<std::string, Names> loaded;
+    auto found = loaded.find(locale);
+    if (found == loaded.end()) found = loaded.emplace(locale, Names(locale)).first;
+    return found->second;
   }
 
-  std::string weekday(int weekday, bool wide) {
-    int32_t count = 0;
-    const icu::UnicodeString* names =
-        symbols_.getWeekdays(count, icu::DateFormatSymbols::FORMAT,
-                             wide ? icu::DateFormatSymbols::WIDE : icu::DateFormatSymbols::ABBREVIATED);
-    // ICU counts weekdays from 1 (Sunday); its entry 0 is empty.
-    return U_SUCCESS(status_) && weekday + 1 < count ? utf8(names[weekday + 1]) : std::string();
+  std::string month(int month, bool wide) const {
+    const auto& names = wide ? months_ : shortMonths_;
+    return month >= 1 && static_cast<std::size_t>(month) <= names.size() ? names[static_cast<std::size_t>(month - 1)]
+                                                                        : std::to_string(month);
+  }
+
+  std::string weekday(int weekday, bool wide) const {
+    const auto& names = wide ? weekdays_ : shortWeekdays_;
+    return weekday >= 0 && static_cast<std::size_t>(weekday) < names.size() ? names[static_cast<std::size_t>(weekday)]
+                                                                          : std::string();
   }
 
  private:
-  UErrorCode status_;
-  icu::DateFormatSymbols symbols_;
+  explicit Names(const std::string& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
+    if (U_FAILURE(status)) return;
+    using Symbols = icu::DateFormatSymbols;
+    int32_t count = 0;
+    const icu::UnicodeString* names = symbols.getMonths(count, Symbols::FORMAT, Symbols::WIDE);
+    for (int32_t i = 0; i < count; ++i) months_.push_back(utf8(names[i]));
+    names = symbols.getMonths(count, Symbols::FORMAT, Symbols::ABBREVIATED);
+    for (int32_t i = 0; i < count; ++i) shortMonths_.push_back(utf8(names[i]));
+    // ICU counts weekdays from 1 (Sunday); its entry 0 is empty.
+    names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::WIDE);
+    for (int32_t i = 1; i < count; ++i) weekdays_.push_back(utf8(names[i]));
+    names = symbols.getWeekdays(count, Symbols::FORMAT, Symbols::ABBREVIATED);
+    for (int32_t i = 1; i < count; ++i) shortWeekdays_.push_back(utf8(names[i]));
+  }
+
+  std::vector<std::string> months_, shortMonths_, weekdays_, shortWeekdays_;
 };
 
 std::string padded(int value, std::size_t width) {
@@ -66,7 +86,7 @@ int readNumber(std::string_view text, std::size_t at, std::size_t length, bool& 
 class PictureWriter {
  public:
   PictureWriter(const CivilTime& time, std::string_view picture, const std::string& locale)
-      : time_(time), picture_(picture), names_(locale) {}
+      : time_(time), picture_(picture), names_(Names::of(locale)) {}
 
   std::string write() {
     while (at_ < picture_.size()) writeNext();
@@ -134,7 +154,7 @@ class PictureWriter {
 
   const CivilTime& time_;
   std::string_view picture_;
-  Names names_;
+  const Names& names_;
   std::size_t at_ = 0;
   std::string out_;
 };

@@ -71,6 +71,9 @@ std::vector<FieldNode> findFieldTree(pugi::xml_node story);
 // results of the fields nested in it.
 std::string codeOf(pugi::xml_node begin);
 
+// The text the field shows now: its result's visible text.
+std::string storedResult(const FieldRef& field);
+
 // Replaces the field's shown result by `result`, keeping the formatting of
 // the result's first run (or of the field's first run when it has no result).
 void setResult(const FieldRef& field, const std::string& result);

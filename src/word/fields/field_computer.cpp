@@ -2,11 +2,14 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "word/fields/field_instruction.h"
 #include "word/fields/general_format.h"
+#include "word/fields/libreoffice_formula.h"
 #include "word/fields/number_picture.h"
 #include "word/fields/text_units.h"
 
@@ -65,23 +68,17 @@ std::string fileName(const std::string& path) {
 }
 
 bool isKept(const std::string& kind) {
-  static const char* const kKept[] = {"PAGE",      "NUMPAGES", "SECTIONPAGES", "SECTION",     "PAGEREF",
-                                      "TOC",       "TOA",      "TOAENTRY",     "INDEX",       "XE",
-                                      "TC",        "RD",       "NOTEREF",      "STYLEREF",    "MERGEFIELD",
-                                      "MERGEREC",  "MERGESEQ", "NEXT",         "NEXTIF",      "SKIPIF",
-                                      "HYPERLINK", "INCLUDEPICTURE", "INCLUDETEXT", "LINK",   "EMBED",
-                                      "FORMTEXT",  "FORMCHECKBOX", "FORMDROPDOWN", "MACROBUTTON", "GOTOBUTTON",
-                                      "ADDIN",     "BIBLIOGRAPHY", "CITATION",    "NUMCHARS",    "NUMWORDS",
-                                      "FILESIZE",  "EDITTIME", "REVNUM",       "LISTNUM",     "AUTONUM",
-                                      "AUTONUMLGL", "AUTONUMOUT", "BARCODE",    "DISPLAYBARCODE", "ASK",
-                                      "FILLIN",    "SET",      "DATABASE",     "PRINT",       "PRIVATE",
-                                      "SYMBOL",    "EQ",       "ADVANCE",      "AUTOTEXT",    "AUTOTEXTLIST",
-                                      "GREETINGLINE", "ADDRESSBLOCK", "COMPARE", "DDE",       "DDEAUTO",
-                                      "INFO",      "SHAPE",    "USERADDRESS"};
-  for (const char* kept : kKept) {
-    if (kind == kept) return true;
-  }
-  return false;
+  static const std::unordered_set<std::string_view> kKept = {
+      "PAGE",       "NUMPAGES",     "SECTIONPAGES",   "SECTION",      "PAGEREF",     "TOC",         "TOA",
+      "TOAENTRY",   "INDEX",        "XE",             "TC",           "RD",          "NOTEREF",     "STYLEREF",
+      "MERGEFIELD", "MERGEREC",     "MERGESEQ",       "NEXT",         "NEXTIF",      "SKIPIF",      "HYPERLINK",
+      "INCLUDEPICTURE", "INCLUDETEXT", "LINK",        "EMBED",        "FORMTEXT",    "FORMCHECKBOX", "FORMDROPDOWN",
+      "MACROBUTTON", "GOTOBUTTON",  "ADDIN",          "BIBLIOGRAPHY", "CITATION",    "NUMCHARS",    "NUMWORDS",
+      "FILESIZE",   "EDITTIME",     "REVNUM",         "LISTNUM",      "AUTONUM",     "AUTONUMLGL",  "AUTONUMOUT",
+      "BARCODE",    "DISPLAYBARCODE", "ASK",          "FILLIN",       "SET",         "DATABASE",    "PRINT",
+      "PRIVATE",    "SYMBOL",       "EQ",             "ADVANCE",      "AUTOTEXT",    "AUTOTEXTLIST", "GREETINGLINE",
+      "ADDRESSBLOCK", "COMPARE",    "DDE",            "DDEAUTO",      "INFO",        "SHAPE",       "USERADDRESS"};
+  return kKept.count(kind) != 0;
 }
 
 // The properties DOCPROPERTY and the document-information fields read as dates.
@@ -99,8 +96,13 @@ std::optional<std::string> lookUp(const PropertyMap& map, const std::string& nam
 class Computation {
  public:
   Computation(const DocumentFacts& facts, std::map<std::string, long, NoCase>& sequences, std::string_view code,
-              const TableContext* table)
-      : facts_(facts), sequences_(sequences), code_(code), table_(table), field_(readInstruction(code)) {}
+              const TableContext* table, std::string_view stored)
+      : facts_(facts),
+        sequences_(sequences),
+        code_(code),
+        table_(table),
+        stored_(stored),
+        field_(readInstruction(code)) {}
 
   std::optional<std::string> result() {
     std::optional<std::string> raw = rawResult();
@@ -115,7 +117,7 @@ class Computation {
  private:
   std::optional<std::string> rawResult() {
     const std::string& kind = field_.kind;
-    if (kind == "=") return evaluate(code_, table_, facts_.conventions);
+    if (kind == "=") return formulaResult(code_, table_, stored_, facts_.conventions);
     if (kind == "DATE") return moment(facts_.now, defaultDatePicture(facts_.locale));
     if (kind == "TIME") return moment(facts_.now, defaultTimePicture(facts_.locale, false));
     if (kind == "CREATEDATE") return storedDate("CreateTime");
@@ -254,6 +256,7 @@ class Computation {
   std::map<std::string, long, NoCase>& sequences_;
   std::string_view code_;
   const TableContext* table_;
+  std::string_view stored_;
   FieldInstruction field_;
 };
 
@@ -265,8 +268,9 @@ bool NoCase::operator()(const std::string& a, const std::string& b) const {
 
 bool keepsStoredResult(std::string_view code) { return isKept(readInstruction(code).kind); }
 
-std::optional<std::string> FieldComputer::compute(std::string_view code, const TableContext* table) {
-  return Computation(facts_, sequences_, code, table).result();
+std::optional<std::string> FieldComputer::compute(std::string_view code, const TableContext* table,
+                                                  std::string_view stored) {
+  return Computation(facts_, sequences_, code, table, stored).result();
 }
 
 }  // namespace word::fields

@@ -52,8 +52,10 @@ class FieldComputer {
   // The result the field shows now, its switches applied; none when it keeps
   // its stored result (a field of keepsStoredResult, one the engine does not
   // know, a reference to a missing bookmark, property or variable). `table`
-  // is the table around the field, null outside tables.
-  std::optional<std::string> compute(std::string_view code, const TableContext* table);
+  // is the table around the field, null outside tables. `stored` is the
+  // result stored with the field: a formula only LibreOffice's syntax reads
+  // keeps its number format, one no syntax reads keeps the stored result.
+  std::optional<std::string> compute(std::string_view code, const TableContext* table, std::string_view stored = {});
 
  private:
   const DocumentFacts& facts_;

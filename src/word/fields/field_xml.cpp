@@ -427,6 +427,23 @@ void setResult(const FieldRef& field, const std::string& result) {
   }
 }
 
+std::string storedResult(const FieldRef& field) {
+  std::string shown;
+  auto collect = [&](pugi::xml_node from, pugi::xml_node to) {
+    for (pugi::xml_node node = nextInOrder(from, from != field.begin); node && node != to;) {
+      if (named(node, "w:t")) shown += node.text().get();
+      node = nextInOrder(node, isDeleted(node) || isProperties(node));
+    }
+  };
+  if (named(field.begin, "w:fldSimple")) {
+    collect(field.begin, nextInOrder(field.begin, true));
+  } else if (named(field.begin, "w:r")) {
+    const ComplexField complex = locate(field.begin);
+    if (complex.separate && complex.end && complex.separate != complex.end) collect(complex.separate, complex.end);
+  }
+  return shown;
+}
+
 void unlink(const FieldRef& field) {
   if (named(field.begin, "w:fldSimple")) {
     unlinkSimple(field.begin);

@@ -187,11 +187,11 @@ std::optional<double> resultNumber(std::string_view result, const std::string& d
 std::string applyGeneralFormat(const std::string& result, std::string_view name, const std::string& locale,
                                const std::string& decimalSymbol) {
   const std::string form = lower(name);
-  const icu::Locale icuLocale(locale.c_str());
-  if (form == "upper") return utf8(icu::UnicodeString::fromUTF8(result).toUpper(icuLocale));
-  if (form == "lower") return utf8(icu::UnicodeString::fromUTF8(result).toLower(icuLocale));
-  if (form == "firstcap") return capitalised(result, false, icuLocale);
-  if (form == "caps") return capitalised(result, true, icuLocale);
+  if (form == "upper") return utf8(icu::UnicodeString::fromUTF8(result).toUpper(icu::Locale(locale.c_str())));
+  if (form == "lower") return utf8(icu::UnicodeString::fromUTF8(result).toLower(icu::Locale(locale.c_str())));
+  if (form == "firstcap") return capitalised(result, false, icu::Locale(locale.c_str()));
+  if (form == "caps") return capitalised(result, true, icu::Locale(locale.c_str()));
+  if (form == "mergeformat" || form == "charformat") return result;
   const std::optional<double> number = resultNumber(result, decimalSymbol);
   if (!number) return result;
   std::optional<std::string> shown = numberForm(form, *number);

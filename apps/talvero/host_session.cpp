@@ -1,0 +1,309 @@
+#include "host_session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "generator/user_actions.h"
+#include "json_line.h"
+#include "platform/message_pump.h"
+
+namespace app {
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// A line the session refuses; the session goes on.
+struct RequestError {
+  std::string message;
+};
+
+const char* buttonsName(platform::Buttons buttons) {
+  switch (buttons) {
+    case platform::Buttons::OK: return "OK";
+    case platform::Buttons::OKCancel: return "OKCancel";
+    case platform::Buttons::YesNo: return "YesNo";
+  }
+  return "OK";
+}
+
+const char* iconName(platform::Icon icon) {
+  switch (icon) {
+    case platform::Icon::None: return "none";
+    case platform::Icon::Exclamation: return "exclamation";
+    case platform::Icon::Information: return "information";
+    case platform::Icon::Question: return "question";
+    case platform::Icon::Critical: return "critical";
+  }
+  return "none";
+}
+
+// The button a box falls back on when nobody answers it.
+platform::Answer firstButton(platform::Buttons buttons) {
+  return buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::OK;
+}
+
+bool offers(platform::Buttons buttons, platform::Answer answer) {
+  switch (buttons) {
+    case platform::Buttons::OK: return answer == platform::Answer::OK;
+    case platform::Buttons::OKCancel: return answer == platform::Answer::OK || answer == platform::Answer::Cancel;
+    case platform::Buttons::YesNo: return answer == platform::Answer::Yes || answer == platform::Answer::No;
+  }
+  return false;
+}
+
+const std::string& textOf(const json& value, const char* what) {
+  if (!value.is_string()) throw RequestError{std::string("wrong type: ") + what + " must be a string"};
+  return value.get_ref<const std::string&>();
+}
+
+bool isTextProperty(const std::string& name) {
+  return name == "oid" || name == "mid" || name == "objectType" || name == "host";
+}
+
+bool isFlagProperty(const std::string& name) { return name == "batchProcess" || name == "bquit"; }
+
+}  // namespace
+
+HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordFactory word)
+    : screen_(screen), out_(out) {
+  startReading(in);
+  platform::addPumpSource([this] { deliverNext(); });
+  control_ = std::make_unique<generator::ValueReaderActiveX>(
+      *this, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
+      generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()});
+  screen.attach(*control_);
+  screen.closed = [this] { screenClosed(); };
+  control_->ready.subscribe([this] { write({{"event", "ready"}}); });
+  control_->quit.subscribe([this] { write({{"event", "quit"}}); });
+}
+
+void HostSession::startReading(int in) {
+  std::thread([this, in] {
+    std::string pending;
+    char buffer[4096];
+    auto push = [this](Line line) {
+      std::lock_guard<std::mutex> lock(linesMutex_);
+      lines_.push_back(std::move(line));
+    };
+    auto pushText = [&](std::string text) {
+      push(Line{json::parse(text, nullptr, /*allow_exceptions=*/false), false});
+    };
+    for (;;) {
+      const ssize_t got = ::read(in, buffer, sizeof buffer);
+      if (got <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        pushText(pending.substr(0, end));
+        pending.erase(0, end + 1);
+      }
+    }
+    if (!pending.empty()) pushText(pending);
+    push(Line{json(), true});
+  }).detach();
+}
+
+int HostSession::run() {
+  reporting_ = true;
+  screen_.display();
+  control_->Show();
+  while (!ended_) {
+    platform::sleepMilliseconds(1);
+    platform::pumpMessages();
+  }
+  return boxes_ == 0 ? 0 : 1;
+}
+
+// While a box is open its answer (or the end of input) goes ahead of the
+// lines before it; otherwise lines go in order, a call waiting for the
+// running one to return.
+std::optional<HostSession::Line> HostSession::takeDeliverable() {
+  std::lock_guard<std::mutex> lock(linesMutex_);
+  auto found = lines_.begin();
+  if (openBox_ != nullptr) {
+    found = std::find_if(lines_.begin(), lines_.end(), [](const Line& line) {
+      return line.end || (line.request.is_object() && line.request.contains("answer"));
+    });
+  } else if (found != lines_.end() && running_ > 0 && found->request.is_object() &&
+             found->request.contains("call")) {
+    found = lines_.end();
+  }
+  if (found == lines_.end()) return std::nullopt;
+  Line line = std::move(*found);
+  lines_.erase(found);
+  return line;
+}
+
+void HostSession::deliverNext() {
+  if (ended_) return;
+  std::optional<Line> taken = takeDeliverable();
+  if (!taken) return;
+  Line line = std::move(*taken);
+  if (line.end) {
+    endOfInput();
+    return;
+  }
+  ++running_;
+  try {
+    write({{"result", perform(line.request)}});
+  } catch (const RequestError& refused) {
+    write({{"error", refused.message}});
+  }
+  --running_;
+}
+
+// What is still waiting is ended first; the end stays queued until nothing
+// waits any more.
+void HostSession::endOfInput() {
+  if (openBox_ == nullptr && running_ == 0) {
+    ended_ = true;
+    return;
+  }
+  if (openBox_ != nullptr) {
+    openBox_->answer = firstButton(openBox_->message.buttons);
+    screen_.closeBox();
+  } else if (!endingBatch_) {
+    endingBatch_ = true;
+    control_->bquit(true);
+  }
+  std::lock_guard<std::mutex> lock(linesMutex_);
+  lines_.push_front(Line{json(), true});
+}
+
+void HostSession::screenClosed() {
+  std::lock_guard<std::mutex> lock(linesMutex_);
+  lines_.push_front(Line{json(), true});
+}
+
+ordered_json HostSession::perform(const json& request) {
+  if (request.is_discarded()) throw RequestError{"not JSON"};
+  if (!request.is_object()) throw RequestError{"wrong type: a line must be a JSON object"};
+  if (request.contains("set")) {
+    if (!request.contains("value")) throw RequestError{"\"set\" needs a \"value\""};
+    return setProperty(textOf(request["set"], "\"set\""), request["value"]);
+  }
+  if (request.contains("get")) return getProperty(textOf(request["get"], "\"get\""));
+  if (request.contains("call")) {
+    call(textOf(request["call"], "\"call\""), request.contains("args") ? request["args"] : json::array());
+  } else if (request.contains("click")) {
+    click(textOf(request["click"], "\"click\""));
+  } else if (request.contains("type")) {
+    if (!request.contains("value")) throw RequestError{"\"type\" needs a \"value\""};
+    type(textOf(request["type"], "\"type\""), request["value"]);
+  } else if (request.contains("answer")) {
+    answer(request["answer"]);
+  } else {
+    throw RequestError{"unknown request: expected set, get, call, click, type or answer"};
+  }
+  return nullptr;
+}
+
+ordered_json HostSession::setProperty(const std::string& name, const json& value) {
+  generator::ValueReaderActiveX& c = *control_;
+  if (isTextProperty(name)) {
+    const std::string& text = textOf(value, ("\"" + name + "\"").c_str());
+    if (name == "oid") c.oid(text);
+    else if (name == "mid") c.mid(text);
+    else if (name == "objectType") c.objectType(text);
+    else c.host(text);
+  } else if (isFlagProperty(name)) {
+    if (!value.is_boolean()) throw RequestError{"wrong type: \"" + name + "\" must be true or false"};
+    if (name == "batchProcess") c.batchProcess(value.get<bool>());
+    else c.bquit(value.get<bool>());
+  } else {
+    throw RequestError{"unknown property \"" + name + "\""};
+  }
+  return getProperty(name);
+}
+
+ordered_json HostSession::getProperty(const std::string& name) {
+  const generator::ValueReaderActiveX& c = *control_;
+  if (name == "oid") return c.oid();
+  if (name == "mid") return c.mid();
+  if (name == "objectType") return c.objectType();
+  if (name == "host") return c.host();
+  if (name == "batchProcess") return c.batchProcess();
+  if (name == "bquit") return c.bquit();
+  throw RequestError{"unknown property \"" + name + "\""};
+}
+
+void HostSession::call(const std::string& method, const json& args) {
+  if (!args.is_array()) throw RequestError{"wrong type: \"args\" must be an array"};
+  const std::size_t wanted = method == "download" ? 1 : 0;
+  if (method != "download" && method != "Start" && method != "finTraitement") {
+    throw RequestError{"unknown method \"" + method + "\""};
+  }
+  if (args.size() != wanted) {
+    throw RequestError{"wrong type: \"" + method + "\" takes " + std::to_string(wanted) + " argument" +
+                       (wanted == 1 ? "" : "s")};
+  }
+  if (method == "download") control_->download(textOf(args[0], "the template id"));
+  else if (method == "Start") control_->Start();
+  else control_->finTraitement();
+}
+
+void HostSession::click(const std::string& name) {
+  generator::Element element;
+  if (!generator::elementNamed(name, element) || !generator::clickable(element)) {
+    throw RequestError{"unknown element \"" + name + "\": the user clicks Check1, Check2, Command1 to Command5"};
+  }
+  if (!screen_.press(element)) throw RequestError{"\"" + name + "\" is disabled or hidden"};
+  generator::runClickHandler(*control_, element);
+}
+
+void HostSession::type(const std::string& name, const json& value) {
+  if (name != "Text1") throw RequestError{"unknown element \"" + name + "\": the user types in Text1"};
+  if (!screen_.type(generator::Element::Text1, textOf(value, "\"value\""))) {
+    throw RequestError{"\"Text1\" is disabled or hidden"};
+  }
+}
+
+void HostSession::answer(const json& value) {
+  const std::string& name = textOf(value, "\"answer\"");
+  platform::Answer given;
+  if (name == "OK") given = platform::Answer::OK;
+  else if (name == "Cancel") given = platform::Answer::Cancel;
+  else if (name == "Yes") given = platform::Answer::Yes;
+  else if (name == "No") given = platform::Answer::No;
+  else throw RequestError{"unknown answer \"" + name + "\": OK, Cancel, Yes or No"};
+  if (openBox_ == nullptr) throw RequestError{"no message box is open"};
+  if (!offers(openBox_->message.buttons, given)) throw RequestError{"the box has no " + name + " button"};
+  openBox_->answer = given;
+  screen_.closeBox();
+}
+
+void HostSession::PropertyChanged(const std::string& name) {
+  if (reporting_) write({{"changed", name}});
+}
+
+platform::Answer HostSession::show(const platform::Message& message) {
+  ++boxes_;
+  write({{"box",
+          {{"text", message.text},
+           {"title", message.title},
+           {"buttons", buttonsName(message.buttons)},
+           {"icon", iconName(message.icon)}}}});
+  OpenBox box{message, std::nullopt};
+  OpenBox* outer = openBox_;
+  openBox_ = &box;
+  screen_.openBox(message, [&box](platform::Answer answered) {
+    if (!box.answer) box.answer = answered;
+  });
+  while (!box.answer) {
+    platform::sleepMilliseconds(1);
+    platform::pumpMessages();
+  }
+  openBox_ = outer;
+  return *box.answer;
+}
+
+void HostSession::write(const ordered_json& line) {
+  const std::string text = jsonLine(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
+}
+
+}  // namespace app

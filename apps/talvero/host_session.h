@@ -1,0 +1,99 @@
+// `talvero host`: the generator control hosted by a process, driven by one
+// JSON object a line on standard input, reporting one JSON object a line on
+// standard output (see the README for the protocol and an example).
+//
+// A thread of its own reads the lines; they are delivered on the main
+// thread through the platform's message pump, one per pump, so that while
+// a call waits and pumps (a batch's first Start waiting for its options, a
+// message box waiting for its answer) the host's clicks, typing, property
+// reads and writes and answers reach it, as they did from a page. A call
+// ("call") waits until the running call has returned; while a box is open,
+// only its answer goes through, ahead of the lines before it.
+//
+// End of input ends the session: an open box is answered with its first
+// button, a waiting batch is ended through `bquit`, then the control is
+// terminated.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "generator/container.h"
+#include "generator/value_reader_activex.h"
+#include "host_screen.h"
+#include "platform/message_box.h"
+
+namespace app {
+
+class HostSession : public generator::Container, public platform::MessageBox {
+ public:
+  // Starts reading lines from the file descriptor `in`, and creates the
+  // control; `out` receives the protocol's lines (not owned).
+  HostSession(HostScreen& screen, int in, FILE* out, generator::WordFactory word);
+
+  generator::ValueReaderActiveX& control() { return *control_; }
+
+  // Displays the control, then serves the lines until end of input.
+  // Returns 0, or 1 when a message box was shown. The control is terminated
+  // with the session.
+  int run();
+
+  // The user closed the screen: the session ends as at end of input, before
+  // the lines still unread.
+  void screenClosed();
+
+  // Container.
+  void PropertyChanged(const std::string& name) override;
+  void setMousePointer(generator::MousePointer pointer) override { screen_.setMousePointer(pointer); }
+  void Refresh() override { screen_.refresh(); }
+  // Message boxes: written out, then answered by an "answer" line or on
+  // the screen.
+  platform::Answer show(const platform::Message& message) override;
+
+ private:
+  struct Line {
+    nlohmann::json request;  // discarded when the text is not JSON
+    bool end = false;        // end of input
+  };
+
+  void startReading(int in);
+  // Delivers the next line when the state allows it; runs from the pump.
+  void deliverNext();
+  std::optional<Line> takeDeliverable();
+  void endOfInput();
+  void handle(const std::string& text);
+  // The line's result; throws RequestError for a refused line.
+  nlohmann::ordered_json perform(const nlohmann::json& request);
+  nlohmann::ordered_json setProperty(const std::string& name, const nlohmann::json& value);
+  nlohmann::ordered_json getProperty(const std::string& name);
+  void call(const std::string& method, const nlohmann::json& args);
+  void click(const std::string& name);
+  void type(const std::string& name, const nlohmann::json& value);
+  void answer(const nlohmann::json& value);
+  void write(const nlohmann::ordered_json& line);
+
+  HostScreen& screen_;
+  FILE* out_;
+  std::unique_ptr<generator::ValueReaderActiveX> control_;
+  bool reporting_ = false;  // changes are written once the control is loaded
+  int boxes_ = 0;
+
+  std::mutex linesMutex_;
+  std::deque<Line> lines_;  // read, not yet delivered
+  int running_ = 0;         // lines being handled (nested while they pump)
+  bool ended_ = false;
+  bool endingBatch_ = false;
+
+  // The box waiting for its answer, if any.
+  struct OpenBox {
+    platform::Message message;
+    std::optional<platform::Answer> answer;
+  };
+  OpenBox* openBox_ = nullptr;
+};
+
+}  // namespace app

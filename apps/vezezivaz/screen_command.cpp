@@ -1,0 +1,31 @@
+#include "screen_command.h"
+
+#include <QApplication>
+#include <cstdio>
+
+#include "platform/failure.h"
+#include "ui/analyser_page.h"
+#include "ui/qt_pump.h"
+
+namespace app {
+
+int screenCommand(const std::optional<std::string>& host) {
+  int argc = 1;
+  char name[] = "vezezivaz";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  ui::deliverPlatformMessages();
+  ui::AnalyserPage page(ui::analyserPropertiesPath(), host);
+  page.screen().setWindowTitle(QStringLiteral("vezezivaz"));
+  page.screen().show();
+  const int status = application.exec();
+  try {
+    page.save();
+  } catch (const platform::Failure& failure) {
+    std::fprintf(stderr, "vezezivaz: the properties were not saved: %s\n", failure.what());
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace app

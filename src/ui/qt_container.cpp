@@ -1,0 +1,9 @@
+#include "ui/qt_container.h"
+
+#include <QWidget>
+
+namespace ui {
+
+void QtContainer::Refresh() { control_.repaint(); }
+
+}  // namespace ui

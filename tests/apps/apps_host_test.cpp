@@ -1,0 +1,220 @@
+// talvero host: scripted sessions against the reference server.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apps_program.h"
+
+using namespace appstest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string script(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+std::string text(const std::string& value) { return "\"" + value + "\""; }
+
+class HostCommand : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new DemoServerProcess; }
+  static void TearDownTestSuite() { delete server_; }
+
+  Outcome host(const std::vector<std::string>& lines, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "host");
+    return talvero(args, cwd_.path(), {"TEMP=" + temp_.path().string()}, script(lines));
+  }
+  static std::string setHost() { return R"({"set": "host", "value": )" + text(server_->url()) + "}"; }
+  static std::string setOid(int k) { return R"({"set": "oid", "value": )" + text(orderId(k)) + "}"; }
+  static std::vector<std::string> prologue(bool batch) {
+    return {setHost(), std::string(R"({"set": "batchProcess", "value": )") + (batch ? "true" : "false") + "}",
+            R"({"set": "objectType", "value": "Order"})", setOid(0),
+            R"({"call": "download", "args": ["0000000000000001"]})"};
+  }
+  std::vector<fs::path> documentsIn(const fs::path& folder) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".doc" && entry.path().filename().string().starts_with("Order")) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  static inline DemoServerProcess* server_ = nullptr;
+  testsupport::TempDir temp_, cwd_, saveFolder_;
+};
+
+TEST_F(HostCommand, SingleRunAnswersEveryLineInOrderAndKeepsTheDocument) {
+  auto lines = prologue(false);
+  lines.insert(lines.end(), {R"({"get": "oid"})", R"({"call": "Start"})", R"({"call": "finTraitement"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.outLines(), (std::vector<std::string>{
+                                R"({"event": "ready"})",
+                                R"({"changed": "host"})",
+                                R"({"result": )" + text(server_->url()) + "}",
+                                R"({"changed": "batchProcess"})",
+                                R"({"result": false})",
+                                R"({"changed": "objectType"})",
+                                R"({"result": "Order"})",
+                                R"({"changed": "oid"})",
+                                R"({"result": )" + text(orderId(0)) + "}",
+                                R"({"result": null})",
+                                R"({"result": )" + text(orderId(0)) + "}",
+                                R"({"result": null})",
+                                R"({"result": null})",
+                            }));
+  const auto documents = documentsIn(temp_.path());
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_TRUE(contains(testsupport::visibleText(documents[0]), orderNumber(0)));
+}
+
+TEST_F(HostCommand, BatchWaitsForTheClicksThatArriveWhileStartWaits) {
+  auto lines = prologue(true);
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
+                             R"({"click": "Command5"})", setOid(1), R"({"call": "Start"})",
+                             R"({"call": "finTraitement"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto out = run.outLines();
+  // Start's result comes once the clicks have let it go on.
+  const auto quit = std::find(out.begin(), out.end(), R"({"event": "quit"})");
+  ASSERT_NE(quit, out.end()) << run.out;
+  EXPECT_EQ(*(quit + 1), R"({"result": null})") << "Command5's own result";
+  EXPECT_EQ(*(quit + 2), R"({"result": null})") << "then the waiting Start's";
+  EXPECT_EQ(*(quit + 3), R"({"changed": "oid"})") << "the second object only after the first run";
+  const auto documents = documentsIn(saveFolder_.path());
+  ASSERT_EQ(documents.size(), 2u) << run.out;
+  EXPECT_TRUE(documentsIn(temp_.path()).empty());
+}
+
+TEST_F(HostCommand, BquitWrittenWhileStartWaitsEndsTheBatchWithoutDocument) {
+  auto lines = prologue(true);
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"set": "bquit", "value": true})",
+                             R"({"call": "finTraitement"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto out = run.outLines();
+  const std::vector<std::string> tail(out.end() - 4, out.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": true})",
+                                            R"({"result": null})", R"({"result": null})"}));
+  EXPECT_TRUE(documentsIn(temp_.path()).empty());
+}
+
+TEST_F(HostCommand, AnnulerSetsBquitRaisesQuitAndEndsTheWait) {
+  auto lines = prologue(true);
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Command4"})", R"({"get": "bquit"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto out = run.outLines();
+  const std::vector<std::string> tail(out.end() - 5, out.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"event": "quit"})",
+                                            R"({"result": null})", R"({"result": null})",
+                                            R"({"result": true})"}));
+}
+
+TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
+  const std::string missing = (saveFolder_.path() / "new").string();
+  auto lines = prologue(true);
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(missing) + "}", R"({"click": "Command5"})",
+                             R"({"get": "bquit"})", R"({"answer": "No"})", R"({"click": "Command4"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 1) << "a box was shown";
+  const auto out = run.outLines();
+  const std::string box = R"({"box": {"text": "Le répertoire ()" + missing +
+                          R"() n'existe pas!\r\nvoulez vous le créer ? ", "title": "Repertoire non existant", )"
+                          R"("buttons": "YesNo", "icon": "none"}})";
+  const auto shown = std::find(out.begin(), out.end(), box);
+  ASSERT_NE(shown, out.end()) << run.out;
+  EXPECT_EQ(*(shown + 1), R"({"result": null})") << "the answer is taken before the get that came first";
+  EXPECT_EQ(*(shown + 2), R"({"event": "quit"})");
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(documentsIn(temp_.path()).empty());
+}
+
+TEST_F(HostCommand, ABoxLeftUnansweredIsAnsweredAtEndOfInput) {
+  Outcome run = host({R"({"call": "Start"})"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.outLines(),
+            (std::vector<std::string>{
+                R"({"event": "ready"})",
+                R"({"box": {"text": "erreur dans Start : 0 : hôte : http://localhost:8080/Corvane-dev\r\nà la ligne 0", )"
+                R"("title": "talvero", "buttons": "OK", "icon": "none"}})",
+                R"({"result": null})"}));
+}
+
+TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
+  Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})"});
+  EXPECT_EQ(run.status, 0);
+  const auto out = run.outLines();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()),
+            (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": null})"}));
+}
+
+TEST_F(HostCommand, PropertiesComeFromTheBagAndGoBackToIt) {
+  const fs::path bag = cwd_ / "control.properties";
+  testsupport::writeFile(bag, "objectType=Client\nbatchProcess=True\n");
+  Outcome run = host({R"({"get": "objectType"})", R"({"get": "batchProcess"})", R"({"set": "mid", "value": "42"})"},
+                     {"--properties", bag.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto out = run.outLines();
+  ASSERT_EQ(out.size(), 5u) << run.out;
+  EXPECT_EQ(out[1], R"({"result": "Client"})");
+  EXPECT_EQ(out[2], R"({"result": true})");
+  EXPECT_TRUE(contains(testsupport::readFile(bag), "mid=42"));
+}
+
+struct MalformedCase {
+  const char* name;
+  const char* line;
+  const char* error;
+};
+
+class HostMalformedLines : public HostCommand, public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(HostMalformedLines, AreAnsweredWithAnErrorAndTheSessionGoesOn) {
+  Outcome run = host({GetParam().line, R"({"set": "oid", "value": "0000000000000121"})"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.outLines(), (std::vector<std::string>{R"({"event": "ready"})",
+                                                      std::string(R"({"error": )") + GetParam().error + "}",
+                                                      R"({"changed": "oid"})", R"({"result": "0000000000000121"})"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HostMalformedLines,
+    ::testing::Values(
+        MalformedCase{"NotJson", "{\"set\": ", R"("not JSON")"},
+        MalformedCase{"NotAnObject", "[1, 2]", R"("wrong type: a line must be a JSON object")"},
+        MalformedCase{"UnknownProperty", R"({"set": "colour", "value": "red"})", R"("unknown property \"colour\"")"},
+        MalformedCase{"UnknownPropertyRead", R"({"get": "appli"})", R"("unknown property \"appli\"")"},
+        MalformedCase{"FlagGivenAsText", R"({"set": "batchProcess", "value": "True"})",
+                      R"("wrong type: \"batchProcess\" must be true or false")"},
+        MalformedCase{"TextGivenAsNumber", R"({"set": "oid", "value": 121})",
+                      R"("wrong type: \"oid\" must be a string")"},
+        MalformedCase{"UnknownElement", R"({"click": "Command9"})",
+                      R"("unknown element \"Command9\": the user clicks Check1, Check2, Command1 to Command5")"},
+        MalformedCase{"LabelsAreNotClicked", R"({"click": "Label8"})",
+                      R"("unknown element \"Label8\": the user clicks Check1, Check2, Command1 to Command5")"},
+        MalformedCase{"HiddenButton", R"({"click": "Command5"})", R"("\"Command5\" is disabled or hidden")"},
+        MalformedCase{"UnknownMethod", R"({"call": "Stop"})", R"("unknown method \"Stop\"")"},
+        MalformedCase{"DownloadWithoutId", R"({"call": "download"})",
+                      R"("wrong type: \"download\" takes 1 argument")"},
+        MalformedCase{"AnswerWithoutBox", R"({"answer": "Yes"})", R"("no message box is open")"},
+        MalformedCase{"UnknownRequest", R"({"jump": 1})",
+                      R"("unknown request: expected set, get, call, click, type or answer")"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(HostCommand, UnknownArgumentIsAUsageError) {
+  Outcome run = host({}, {"--frobnicate"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.err, "usage: talvero host")) << run.err;
+}
+
+}  // namespace
