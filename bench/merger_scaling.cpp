@@ -1,9 +1,11 @@
 // Per-record cost of a merge at 1,000, 10,000 and 30,000 records, from one
 // run, with the ratios that show any step growing faster than the records:
-//   bench_merger_scaling TEMPLATE [RUNS]
-// TEMPLATE is the peers' "ours" template (50 fields, then a 5-column table
-// whose row 2 holds $$Line:Id$$ ... $$Line:Code$$ above a totals row); the
-// value documents are made here in the same shape as theirs.
+//   bench_merger_scaling [TEMPLATE [RUNS]]
+// The template has 50 fields, then a 5-column table whose row 2 holds
+// $$Line:Id$$ ... $$Line:Code$$ above a totals row. Without TEMPLATE it is
+// made here; the peers' benchmark makes one of the same shape (templates/
+// ours.docx), for a side-by-side comparison. The value documents are made
+// here in the shape of the peers' ones.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "docx_builder.h"
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
@@ -66,13 +69,28 @@ double medianMergeSeconds(const std::string& templatePath, int records, int runs
   return times[times.size() / 2];
 }
 
+// The peers' template in this engine's keywords, written at `path`.
+void writeTemplate(const std::string& path) {
+  std::string body = testsupport::p("Benchmark template");
+  char buffer[64];
+  for (int i = 1; i <= 50; ++i) {
+    std::snprintf(buffer, sizeof buffer, "Field %02d: $$Doc:Field%02d$$", i, i);
+    body += testsupport::p(buffer);
+  }
+  body += testsupport::p("Lines:$$table condition=\"Line:Order=Order:Id\"$$");
+  body += testsupport::table({{"Id", "Name", "Qty", "Price", "Code"},
+                              {"$$Line:Id$$", "$$Line:Name$$", "$$Line:Qty$$", "$$Line:Price$$", "$$Line:Code$$"},
+                              {"$$fin$$Total", "", "$$Doc:TotalQty$$", "", "$$Doc:TotalAmount$$"}});
+  body += testsupport::p("End of document.");
+  testsupport::writeDocx(path, body);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s TEMPLATE [RUNS]\n", argv[0]);
-    return 2;
-  }
+  const platform::PrivateFolder folder("bench-merger-template-");
+  std::string templatePath = argc > 1 ? argv[1] : folder / "template.docx";
+  if (argc < 2) writeTemplate(templatePath);
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
@@ -80,7 +98,7 @@ int main(int argc, char** argv) {
   double perRecord[3];
   std::printf("%8s %12s %16s\n", "records", "median s", "us per record");
   for (int i = 0; i < 3; ++i) {
-    const double seconds = medianMergeSeconds(argv[1], sizes[i], runs, box);
+    const double seconds = medianMergeSeconds(templatePath, sizes[i], runs, box);
     perRecord[i] = seconds / sizes[i];
     std::printf("%8d %12.4f %16.2f\n", sizes[i], seconds, perRecord[i] * 1e6);
   }

@@ -139,11 +139,13 @@ void vezezivaz::verify() {
     const std::string request = queryConstructor();
     templating::XmlHttpRequest http;
     http.open("POST", host_ + "/ValueParser", false);
-    pugi::xml_document body;
-    templating::loadXml(body, request);
-    http.send(templating::xmlText(body));
+    // The request text is a document's own XML text, or empty after a
+    // failed scan: loading and writing it again would give it back as it is.
+    http.send(request);
     if (http.readyState() == templating::XmlHttpRequest::completed) {
-      parser(templating::xmlText(http.responseXML()));
+      // The reply as the request object parsed it, every node kept: reading
+      // its XML text again would rebuild the same tree.
+      parser(http.responseXML());
       const std::vector<std::string> rejected = badKeywords_.Keys();
       surface_.clear(Element::List1);
       surface_.setText(Element::Text2, "");
@@ -231,15 +233,13 @@ std::string vezezivaz::queryConstructor() {
   return text;
 }
 
-void vezezivaz::parser(const std::string& reply) {
+void vezezivaz::parser(const pugi::xml_document& reply) {
   trap_.run(
       [&](platform::Step&) {
         allGood_ = true;
         badKeywords_.RemoveAll();
         goodKeywords_.RemoveAll();
-        pugi::xml_document document;
-        templating::loadXml(document, reply);
-        const pugi::xml_node root = document.first_child();
+        const pugi::xml_node root = reply.first_child();
         if (!root) throw platform::errors::objectMissing("the reply holds no XML document");
         if (root.type() != pugi::node_element) {
           throw platform::errors::typeMismatch("the reply's first node is not its root element");

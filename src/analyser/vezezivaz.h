@@ -37,6 +37,9 @@
 #include "platform/trap.h"
 #include "template/internet_transfer.h"
 
+namespace pugi {
+class xml_document;
+}
 namespace word {
 class Application;
 class Document;
@@ -114,7 +117,9 @@ class vezezivaz {
   // The error path: Word quit without closing the document first.
   void abandonWord();
   std::string queryConstructor();
-  void parser(const std::string& reply);
+  // Rebuilds the verdicts from the reply, an empty document when the reply
+  // was not XML.
+  void parser(const pugi::xml_document& reply);
   void tell(const std::string& text);
 
   platform::MessageBox& box_;

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <sstream>
 
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
 #include "word/detail/office_process.h"
+#include "word/detail/program_output.h"
 
 extern char** environ;
 
@@ -100,17 +102,13 @@ std::vector<std::string> officeEnvironment(const std::vector<std::string>& extra
 
 // The office's last message lines, for a failure text.
 std::string officeSaid(const std::string& messages) {
-  std::string said;
-  std::size_t start = 0;
-  while (start < messages.size()) {
-    std::size_t end = messages.find('\n', start);
-    if (end == std::string::npos) end = messages.size();
-    const std::string line = messages.substr(start, end - start);
-    start = end + 1;
+  std::string kept;
+  std::istringstream lines(messages);
+  for (std::string line; std::getline(lines, line);) {
     // javaldx's warning comes with every start and says nothing of the document.
-    if (line.empty() || line.find("javaldx") != std::string::npos) continue;
-    said += (said.empty() ? "" : " ") + line;
+    if (line.find("javaldx") == std::string::npos) kept += line + "\n";
   }
+  const std::string said = detail::shortenedOutput(kept);
   return said.empty() ? "no message" : said;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "docx_builder.h"
+#include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "word/print_command.h"
@@ -100,6 +101,17 @@ TEST(PrintCommand, AFailedCommandIsReportedOnceAndEndsItsJob) {
   EXPECT_TRUE(reported);
   EXPECT_EQ(printer.pendingJobs(), 0);
   EXPECT_FALSE(std::filesystem::exists(spool / "never"));
+}
+
+TEST(PrintCommand, WhatAFailedCommandSaidGoesIntoTheFailureNotTheTerminal) {
+  PrintCommand printer(Commands{{"sh", "-c", "echo 'lp: printer jammed' >&2; echo second line; exit 3"}});
+  printer.submit("x", "a.docx");
+  testing::internal::CaptureStderr();
+  const platform::Failure failure = testsupport::failureOf([&] {
+    for (int polls = 0; polls < 5000 && printer.pendingJobs() != 0; ++polls) platform::sleepMilliseconds(1);
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(failure.description(), "Command failed (sh ended with status 3: lp: printer jammed / second line)");
 }
 
 TEST(PrintCommand, ArgumentsAreCutAtBlanks) {

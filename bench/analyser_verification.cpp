@@ -1,0 +1,175 @@
+// Verifies a template of 500 distinct keywords in 20 table blocks and
+// around them against the reference server on loopback, and splits the
+// click's time in one run:
+//   click      Command2_Click as the user starts it;
+//   exchange   the same request posted by a bare XML HTTP request (the
+//              transfer and the server's work);
+//   open       opening and closing the template in a new engine;
+//   own        click - exchange - open: the analyser's scan, request
+//              building, reply reading and listing (target < 20% of click),
+//              and the part of it beyond the engine's search pass;
+// and compares the offline scan (open, scan, build, close) with opening the
+// template plus one search pass (target <= 2). Best of several interleaved
+// rounds of each.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "analyser/common_dialog.h"
+#include "analyser/headless_surface.h"
+#include "analyser/vezezivaz.h"
+#include "docx_builder.h"
+#include "platform/container.h"
+#include "platform/message_box.h"
+#include "server/demo_database.h"
+#include "server/value_server.h"
+#include "template/keyword.h"
+#include "template/xml_http_request.h"
+#include "word/application.h"
+#include "word/document.h"
+#include "word/find.h"
+#include "word/selection.h"
+
+namespace {
+
+using testsupport::p;
+
+constexpr int kTables = 20;
+constexpr int kCellsPerTable = 10;
+constexpr int kKeywords = 500;
+
+// Fields between the tables, each table block with its own cells; every
+// keyword text distinct, most of them written twice.
+std::string largeTemplate() {
+  std::string body;
+  const int fields = kKeywords - kTables * kCellsPerTable;
+  const int fieldsBetween = fields / kTables;
+  int field = 0;
+  for (int t = 0; t < kTables; ++t) {
+    for (int k = 0; k < fieldsBetween; ++k, ++field) {
+      const std::string name = "$$Order:F" + std::to_string(field) + "$$";
+      body += p("Field " + name + " and once more " + name + ", with $$Client:Name$$ nearby.");
+    }
+    body += p("$$table condition=\"Line:Order=Order:Id\"$$");
+    std::vector<std::vector<std::string>> rows = {{}, {}};
+    for (int c = 0; c < kCellsPerTable; ++c) {
+      const std::string cell = "$$Line:C" + std::to_string(t) + "_" + std::to_string(c) + "$$";
+      rows[0].push_back("Head " + std::to_string(c));
+      rows[1].push_back(cell + " " + cell);
+    }
+    body += testsupport::table(rows) + p("$$end$$");
+  }
+  return body;
+}
+
+double seconds(const std::function<void()>& body) {
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Page {
+  explicit Page(const std::string& host, const std::string& path) {
+    control.InitProperties();
+    control.host(host);
+    control.tableRadical("ORD");
+    dialog.FileName(path);
+  }
+  platform::RecordingMessageBox box;
+  platform::HeadlessContainer container;
+  analyser::HeadlessSurface surface;
+  analyser::ScriptedDialog dialog;
+  analyser::vezezivaz control{box, container, surface, dialog};
+};
+
+int searchPass(const std::string& path) {
+  word::Application app;
+  auto document = app.Documents().Open(path);
+  document->Select();
+  word::Find& find = app.Selection().Find();
+  find.ClearFormatting();
+  find.Text(templating::keywordPattern);
+  find.MatchWildcards(true);
+  word::ExecuteOptions options;
+  options.Forward = true;
+  int found = 0;
+  while (find.Execute(options)) {
+    if (!app.Selection().Text().empty()) ++found;
+  }
+  document->Close(0);
+  app.Quit();
+  return found;
+}
+
+}  // namespace
+
+int main() {
+  testsupport::TempDir dir;
+  const std::string db = (dir / "demo.db").string();
+  valueserver::initDemo(db);
+  valueserver::ServerOptions options;
+  options.port = 0;
+  options.database = db;
+  valueserver::ValueServer server(options);
+  server.start();
+
+  const std::string path = (dir / "large.docx").string();
+  testsupport::writeDocx(path, largeTemplate());
+
+  Page offline(server.url(), path);
+  const std::string request = offline.control.requestText();
+  int found = 0;
+  std::size_t listed = 0, boxes = 0, replySize = 0;
+
+  const auto click = [&] {
+    Page page(server.url(), path);
+    page.control.Command2_Click();
+    listed = page.surface.items(analyser::Element::List1).size();
+    boxes = page.box.messages().size();
+  };
+  const auto exchange = [&] {
+    templating::XmlHttpRequest http;
+    http.open("POST", server.url() + "/ValueParser");
+    http.send(request);
+    replySize = http.responseText().size();
+  };
+  const auto openClose = [&] {
+    word::Application app;
+    app.Documents().Open(path)->Close(0);
+    app.Quit();
+  };
+  const auto scan = [&] { offline.control.requestText(); };
+  const auto floor = [&] { found = searchPass(path); };
+
+  double tClick = 1e300, tExchange = 1e300, tOpen = 1e300, tScan = 1e300, tFloor = 1e300;
+  for (int round = 0; round < 9; ++round) {
+    tClick = std::min(tClick, seconds(click));
+    tExchange = std::min(tExchange, seconds(exchange));
+    tOpen = std::min(tOpen, seconds(openClose));
+    tScan = std::min(tScan, seconds(scan));
+    tFloor = std::min(tFloor, seconds(floor));
+  }
+  const double own = tClick - tExchange - tOpen;
+  const double beyondEngine = tClick - tExchange - tFloor;
+
+  std::printf("template: %d distinct keywords in %d tables, %d occurrences found by one pass\n", kKeywords, kTables,
+              found);
+  std::printf("request %zu bytes, reply %zu bytes, %zu lines listed, %zu boxes\n", request.size(), replySize, listed,
+              boxes);
+  std::printf("click:                    %.2f ms\n", tClick * 1e3);
+  std::printf("  exchange (HTTP+server): %.2f ms\n", tExchange * 1e3);
+  std::printf("  open + close:           %.2f ms\n", tOpen * 1e3);
+  std::printf("  analyser's own (scan with its searches, request, reply, list):\n");
+  std::printf("                          %.2f ms = %.1f%% of the click (target < 20%%)\n", own * 1e3,
+              100.0 * own / tClick);
+  std::printf("  of it beyond the engine's open and search pass:\n");
+  std::printf("                          %.2f ms = %.1f%% of the click\n", beyondEngine * 1e3,
+              100.0 * beyondEngine / tClick);
+  std::printf("scan (open, scan, build): %.2f ms\n", tScan * 1e3);
+  std::printf("open + one search pass:   %.2f ms\n", tFloor * 1e3);
+  std::printf("ratio scan / floor:       %.2f (target <= 2)\n", tScan / tFloor);
+  return 0;
+}
