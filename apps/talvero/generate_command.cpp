@@ -10,9 +10,9 @@
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
+#include "platform/message_box.h"
 #include "platform/property_bag.h"
 #include "print_options.h"
-#include "report_counting_box.h"
 #include "word/application.h"
 
 namespace app {
@@ -112,7 +112,9 @@ bool withBag(const std::string& path, Use use) {
 }
 
 int run(const GenerateOptions& options) {
-  ReportCountingBox box;
+  // Written to standard error, answered as a user who accepts.
+  platform::ConsoleMessageBox console;
+  platform::CountingMessageBox box(console);
   HostPage page(box, [&options] {
     auto word = generator::createWord();
     word->setPrintBackend(options.printing.backend());

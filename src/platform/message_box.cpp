@@ -29,6 +29,7 @@ std::vector<std::string> RecordingMessageBox::texts() const {
 
 Answer CountingMessageBox::show(const Message& message) {
   ++count_;
+  if (message.buttons != Buttons::YesNo) ++reports_;
   return inner_.show(message);
 }
 

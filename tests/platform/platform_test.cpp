@@ -130,6 +130,17 @@ TEST(LineEscape, WritesBackslashAndLineBreaksAsTwoCharactersAndReadsThemBack) {
   EXPECT_EQ(platform::unescapeLineBreaks("a\\"), "a\\");
 }
 
+TEST(CountingMessageBox, CountsEveryBoxAndReportsAllButQuestions) {
+  RecordingMessageBox inner;
+  inner.answerNext(Answer::No);
+  CountingMessageBox box(inner);
+  EXPECT_EQ(box.show({"voulez vous le créer ? ", Buttons::YesNo, Icon::Question, "talvero"}), Answer::No);
+  box.show({"Erreur", Buttons::OK, Icon::None, "talvero"});
+  EXPECT_EQ(box.count(), 2);
+  EXPECT_EQ(box.reports(), 1);
+  EXPECT_EQ(inner.messages().size(), 2u);
+}
+
 TEST(MessagePump, RunsPostedWorkOnThePumpingThread) {
   std::thread::id ranOn;
   std::thread worker([&] { postMessage([&] { ranOn = std::this_thread::get_id(); }); });
