@@ -6,11 +6,13 @@
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/trap.h"
+#include "recording_message_box.h"
 
 #include <memory>
 #include <thread>
 
 using namespace platform;
+using testsupport::RecordingMessageBox;
 
 TEST(Dictionary, KeepsInsertionOrderAndExactKeys) {
   Dictionary d;
