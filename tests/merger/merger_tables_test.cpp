@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "command_output.h"
 #include "merge_run.h"
+#include "word/office_converter.h"
 
 namespace mergetest {
 namespace {
@@ -250,6 +252,15 @@ TEST(FormattedCell, AnotherReaderShowsBothWaysOfWritingNumbers) {
                                row({cell("L:A", "-0.5", 1, 2, "#,##0.00"), cell("L:B", "-0.5", 2, 2, "# ##0,00")})})));
   // The opener's paragraph stays, emptied; unused "#" places show blanks.
   EXPECT_EQ(readWithPythonDocx(run.outPath), "\n1,234.50|1" + nbsp + "234,50\n    -0.50|    -0,50\n");
+  // Stored as their results, the cells read the same in LibreOffice.
+  const auto pdf = run.dir / "out.pdf";
+  word::OfficeConverter converter;
+  converter.convert({run.outPath.string(), pdf.string(), "pdf"});
+  const std::string text = testsupport::plainBlanks(testsupport::pdfText(pdf));
+  EXPECT_THAT(text, HasSubstr("1,234.50"));
+  EXPECT_THAT(text, HasSubstr("1 234,50"));
+  EXPECT_THAT(text, HasSubstr("-0.50"));
+  EXPECT_THAT(text, HasSubstr("-0,50"));
 }
 
 }  // namespace

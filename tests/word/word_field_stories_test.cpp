@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "word/fields.h"
 #include "word_engine_fixture.h"
@@ -136,6 +137,41 @@ TEST_F(FieldStories, PropertiesOfThePackageAreRead) {
   document->Fields().Update();
   savedXml();
   EXPECT_EQ(testsupport::visibleText(dir / "saved.docx"), "Marie Curie|1 janvier 2000|D-42|jamais\n");
+}
+
+// A field whose code is bold and whose result is in italics.
+std::string styledField(const std::string& code) {
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:rPr><w:b/></w:rPr><w:instrText xml:space=\"preserve\"> " +
+         code + " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("old", "<w:i/>") +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+TEST_F(FieldStories, MergeFormatKeepsTheResultsLookAndCharFormatTakesTheCodes) {
+  open("<w:p>" + styledField("QUOTE \"un\" \\* MERGEFORMAT") + "</w:p><w:p>" +
+       styledField("QUOTE \"deux\" \\* CHARFORMAT") + "</w:p>");
+  document->Fields().Update();
+  const std::string xml = savedXml();
+  EXPECT_THAT(xml, HasSubstr("<w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\">un</w:t>"));
+  EXPECT_THAT(xml, HasSubstr("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">deux</w:t>"));
+}
+
+TEST(UserSettingsFromSystem, TakeTheLocaleOfTheEnvironmentAndTheAccountsName) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved ? saved : "";
+  setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  EXPECT_EQ(word::UserSettings::fromSystem().locale, "fr_FR");
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(word::UserSettings::fromSystem().locale, "en_US");
+  if (saved) {
+    setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  const word::UserSettings settings = word::UserSettings::fromSystem();
+  EXPECT_FALSE(settings.userName.empty());
+  EXPECT_FALSE(settings.timeZone.empty());
+  const auto skew = std::chrono::system_clock::now() - settings.now();
+  EXPECT_LT(std::chrono::abs(skew), std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "word/detail/field_update.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #include "word/application.h"
 #include "word/detail/field_context.h"
+#include "word/fields/field_instruction.h"
 
 namespace word::detail {
 namespace {
@@ -122,6 +125,13 @@ bool isInTable(pugi::xml_node node) {
   return false;
 }
 
+fields::ResultLook lookOf(const std::string& code) {
+  for (const std::string& format : fields::readInstruction(code).generalFormats()) {
+    if (strcasecmp(format.c_str(), "CHARFORMAT") == 0) return fields::ResultLook::OfTheCode;
+  }
+  return fields::ResultLook::OfTheResult;
+}
+
 // Updates the fields of one story, each field after those nested in its code.
 class StoryUpdate {
  public:
@@ -142,7 +152,7 @@ class StoryUpdate {
     const std::optional<std::string> result =
         computer_.compute(code, tableOf_(node.field.paragraph), fields::storedResult(node.field));
     if (!result) return nestedChanged;
-    fields::setResult({code, node.field.begin, node.field.paragraph}, *result);
+    fields::setResult({code, node.field.begin, node.field.paragraph}, *result, lookOf(code));
     if (updated_) updated_(node.field);
     return true;
   }

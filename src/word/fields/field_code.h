@@ -74,9 +74,13 @@ std::string codeOf(pugi::xml_node begin);
 // The text the field shows now: its result's visible text.
 std::string storedResult(const FieldRef& field);
 
-// Replaces the field's shown result by `result`, keeping the formatting of
-// the result's first run (or of the field's first run when it has no result).
-void setResult(const FieldRef& field, const std::string& result);
+// Which formatting a new result takes: that of the result's first run (or
+// of the field's first run when it has no result), as \* MERGEFORMAT keeps
+// it; or, for \* CHARFORMAT, that of the code's first character.
+enum class ResultLook { OfTheResult, OfTheCode };
+
+// Replaces the field's shown result by `result`, in the formatting `look` names.
+void setResult(const FieldRef& field, const std::string& result, ResultLook look = ResultLook::OfTheResult);
 
 // Replaces the field by its result, runs and formatting kept: the field's
 // marks and instruction go, the text it shows stays, as plain text that no

@@ -291,7 +291,17 @@ void clearResult(const ComplexField& field) {
   }
 }
 
-void setComplexResult(pugi::xml_node begin, const std::string& result) {
+// The run holding the field's first instruction text (its kind's first
+// character), or `begin` without one.
+pugi::xml_node firstCodeRun(const ComplexField& field, pugi::xml_node begin) {
+  const pugi::xml_node stop = field.separate ? field.separate : field.end;
+  for (pugi::xml_node node = nextInOrder(begin, true); node && node != stop; node = nextInOrder(node, false)) {
+    if (named(node, "w:instrText") && *node.text().get()) return node.parent();
+  }
+  return begin;
+}
+
+void setComplexResult(pugi::xml_node begin, const std::string& result, ResultLook look) {
   ComplexField field = locate(begin);
   // Marks sharing one run leave no room for result runs between them.
   if (!field.end || field.end == field.separate || field.end == begin) return;
@@ -302,7 +312,8 @@ void setComplexResult(pugi::xml_node begin, const std::string& result) {
     appendFldChar(field.separate, "separate");
   }
   pugi::xml_node firstResult = firstRunBetween(field.separate, field.end);
-  PropertiesCopy properties(firstResult ? firstResult : begin);
+  PropertiesCopy properties(look == ResultLook::OfTheCode ? firstCodeRun(field, begin)
+                                                          : (firstResult ? firstResult : begin));
   clearResult(field);
   pugi::xml_node run = field.separate.parent().insert_child_after("w:r", field.separate);
   if (properties.node()) run.append_copy(properties.node());
@@ -419,11 +430,11 @@ std::string codeOf(pugi::xml_node begin) {
   return code;
 }
 
-void setResult(const FieldRef& field, const std::string& result) {
+void setResult(const FieldRef& field, const std::string& result, ResultLook look) {
   if (named(field.begin, "w:fldSimple")) {
     setSimpleResult(field.begin, result);
   } else if (named(field.begin, "w:r")) {
-    setComplexResult(field.begin, result);
+    setComplexResult(field.begin, result, look);
   }
 }
 
