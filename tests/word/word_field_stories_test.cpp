@@ -155,6 +155,12 @@ TEST_F(FieldStories, MergeFormatKeepsTheResultsLookAndCharFormatTakesTheCodes) {
   EXPECT_THAT(xml, HasSubstr("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">deux</w:t>"));
 }
 
+TEST_F(FieldStories, FileNameWithPathShowsTheDocumentsWholePath) {
+  open("<w:p>" + field("FILENAME \\p", "?") + "</w:p>");
+  document->Fields().Update();
+  EXPECT_THAT(savedXml(), HasSubstr(">" + std::filesystem::absolute(source()).lexically_normal().string() + "</w:t>"));
+}
+
 TEST(UserSettingsFromSystem, TakeTheLocaleOfTheEnvironmentAndTheAccountsName) {
   const char* saved = std::getenv("LC_ALL");
   const std::string before = saved ? saved : "";

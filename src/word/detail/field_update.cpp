@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -254,7 +255,9 @@ fields::DocumentFacts documentFacts(const DocumentState& state) {
   facts.timeZone = settings.timeZone;
   facts.userName = settings.userName;
   facts.userInitials = settings.userInitials;
-  facts.path = state.path();
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(state.path(), error);
+  facts.path = error ? state.path() : absolute.lexically_normal().string();
   facts.conventions = conventionsOf(state);
   readCoreProperties(state, facts.coreProperties);
   readExtendedProperties(state, facts.extendedProperties);
