@@ -21,11 +21,10 @@
 #include "analyser/common_dialog.h"
 #include "analyser/headless_surface.h"
 #include "analyser/vezezivaz.h"
+#include "demo_server.h"
 #include "docx_builder.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
-#include "server/demo_database.h"
-#include "server/value_server.h"
 #include "template/keyword.h"
 #include "template/xml_http_request.h"
 #include "word/application.h"
@@ -108,31 +107,26 @@ int searchPass(const std::string& path) {
 
 int main() {
   testsupport::TempDir dir;
-  const std::string db = (dir / "demo.db").string();
-  valueserver::initDemo(db);
-  valueserver::ServerOptions options;
-  options.port = 0;
-  options.database = db;
-  valueserver::ValueServer server(options);
-  server.start();
+  const testsupport::DemoServer reference;
+  const std::string host = reference.host();
 
   const std::string path = (dir / "large.docx").string();
   testsupport::writeDocx(path, largeTemplate());
 
-  Page offline(server.url(), path);
+  Page offline(host, path);
   const std::string request = offline.control.requestText();
   int found = 0;
   std::size_t listed = 0, boxes = 0, replySize = 0;
 
   const auto click = [&] {
-    Page page(server.url(), path);
+    Page page(host, path);
     page.control.Command2_Click();
     listed = page.surface.items(analyser::Element::List1).size();
     boxes = page.box.messages().size();
   };
   const auto exchange = [&] {
     templating::XmlHttpRequest http;
-    http.open("POST", server.url() + "/ValueParser");
+    http.open("POST", host + "/ValueParser");
     http.send(request);
     replySize = http.responseText().size();
   };

@@ -25,6 +25,18 @@ using testsupport::RawPeer;
 
 const std::string accepted = testsupport::httpReply("200 OK", "0000000000000009");
 
+// Uploads a file holding `bytes` as the table `code`'s template and waits
+// for the transfer's end; the page afterwards.
+std::unique_ptr<Page> uploadTo(const RawPeer& peer, const std::string& code, const std::string& bytes) {
+  testsupport::TempDir dir;
+  testsupport::writeFile(dir / "t.docx", bytes);
+  auto page = std::make_unique<Page>(peer.url("/b"));
+  page->choose(code, (dir / "t.docx").string());
+  page->control.Command3_Click();
+  page->waitForUpload();
+  return page;
+}
+
 TEST(AnalyserUpload, PostsTheFilesExactBytesWithoutAContentType) {
   RawPeer peer(Behaviour::Reply, accepted);
   testsupport::TempDir dir;
@@ -50,13 +62,8 @@ TEST(AnalyserUpload, PostsTheFilesExactBytesWithoutAContentType) {
 
 TEST(AnalyserUpload, EmptyFileIsAnEmptyBody) {
   RawPeer peer(Behaviour::Reply, accepted);
-  testsupport::TempDir dir;
-  testsupport::writeFile(dir / "empty.docx", "");
-  Page page(peer.url("/b"));
-  page.choose("CLI", (dir / "empty.docx").string());
-  page.control.Command3_Click();
-  page.waitForUpload();
-  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : "));
+  auto page = uploadTo(peer, "CLI", "");
+  EXPECT_THAT(page->box.texts(), ElementsAre("end upload0 : "));
   EXPECT_THAT(peer.request(), StartsWith("POST /b/UploadDocument?ObjSql=CLI HTTP/1.1\r\n"));
   EXPECT_THAT(peer.request(), HasSubstr("\r\nContent-Length: 0\r\n"));
   EXPECT_THAT(peer.request(), EndsWith("\r\n\r\n"));
@@ -64,12 +71,7 @@ TEST(AnalyserUpload, EmptyFileIsAnEmptyBody) {
 
 TEST(AnalyserUpload, TableCodeIsPercentEncodedInTheQuery) {
   RawPeer peer(Behaviour::Reply, accepted);
-  testsupport::TempDir dir;
-  testsupport::writeFile(dir / "t.docx", "x");
-  Page page(peer.url("/b"));
-  page.choose("A&B", (dir / "t.docx").string());
-  page.control.Command3_Click();
-  page.waitForUpload();
+  uploadTo(peer, "A&B", "x");
   EXPECT_THAT(peer.request(), StartsWith("POST /b/UploadDocument?ObjSql=A%26B HTTP/1.1\r\n"));
 }
 
