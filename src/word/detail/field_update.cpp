@@ -183,8 +183,13 @@ bool isStoryPart(const std::string& name, const std::string& folder) {
 }
 
 void updateMainText(DocumentState& state, fields::FieldComputer& computer) {
+  // Only a paragraph whose markup may hold a field has one to update (or
+  // holds the text box that has one); a document without one is not walked.
   std::unordered_map<pugi::xml_node_struct*, Paragraph*> paragraphs;
-  for (Paragraph* p = state.firstParagraph(); p; p = p->next) paragraphs.emplace(p->node.internal_object(), p);
+  for (Paragraph* p = state.firstParagraph(); p; p = p->next) {
+    if (p->mayHoldField) paragraphs.emplace(p->node.internal_object(), p);
+  }
+  if (paragraphs.empty()) return;
   // A paragraph of a text box is not in the index: the indexed one holding the box is.
   auto indexedHolder = [&](pugi::xml_node paragraph) -> Paragraph* {
     for (pugi::xml_node node = paragraph; node; node = node.parent()) {
