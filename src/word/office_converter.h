@@ -32,7 +32,7 @@
 //   4198  a document the office could not convert, or a time-out; the
 //         description names the document and the cause, with the office's
 //         own message when it gave one
-//   53    a source that does not exist (5174 when it cannot be read)
+//   53    a source that does not exist (70 or 75 when it cannot be read)
 #pragma once
 
 #include <chrono>

@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 
 #include "platform/failure.h"
 #include "platform/temp_files.h"
@@ -35,32 +32,9 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-// A private folder (0700) in the temporary directory, removed with the object.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::string pattern = platform::temporaryDirectory() + "/talvero-open-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      throw errors::commandFailed("no temporary folder for converting a legacy file: " +
-                                  std::string(std::strerror(errno)));
-    }
-    path_ = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateFolder(const PrivateFolder&) = delete;
-  PrivateFolder& operator=(const PrivateFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
-  PrivateFolder folder;
-  const std::string converted = folder.path() + "/converted.docx";
+  const platform::PrivateFolder folder("talvero-open-");
+  const std::string converted = folder / "converted.docx";
   try {
     app->converter().convert({path, converted, "docx"});
   } catch (const platform::Failure& failure) {
