@@ -7,6 +7,7 @@
 #include "platform/failure.h"
 #include "server/database.h"
 #include "server/embedded_files.h"
+#include "server/schema.h"
 #include "server/template_store.h"
 
 namespace valueserver {
@@ -139,12 +140,6 @@ void addCatalog(Database& db) {
 }
 
 }  // namespace
-
-std::string idText(long long number) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%016lld", number);
-  return text;
-}
 
 std::vector<std::string> demoOrderIds(int orders) {
   std::vector<std::string> ids;

@@ -29,7 +29,5 @@ void initDemo(const std::string& path, int orders = kDemoOrders);
 
 // The ids of the orders that initDemo(path, orders) creates, in order.
 std::vector<std::string> demoOrderIds(int orders = kDemoOrders);
-// A 16-digit id text.
-std::string idText(long long number);
 
 }  // namespace valueserver

@@ -1,5 +1,7 @@
 #include "server/schema.h"
 
+#include <cstdio>
+
 #include "server/template_store.h"
 
 namespace valueserver {
@@ -31,6 +33,12 @@ bool Schema::hasTable(const std::string& table) const { return columns_.count(ta
 bool Schema::hasColumn(const std::string& table, const std::string& column) const {
   auto found = columns_.find(table);
   return found != columns_.end() && found->second.count(column) != 0;
+}
+
+std::string idText(long long number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%016lld", number);
+  return text;
 }
 
 }  // namespace valueserver

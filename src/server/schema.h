@@ -26,4 +26,7 @@ class Schema {
 // The key column of every business table.
 inline constexpr const char* kIdColumn = "Id";
 
+// A key as the business tables hold it: `number` in 16 digits, zeros first.
+std::string idText(long long number);
+
 }  // namespace valueserver

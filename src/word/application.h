@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "word/detail/conventions.h"
 #include "word/number_conventions.h"
 #include "word/user_settings.h"
 
@@ -68,11 +69,13 @@ class Application {
   // unless another is set.
   void setConverter(std::shared_ptr<Converter> converter) { converter_ = std::move(converter); }
   Converter& converter() const;
-  void setNumberConventions(const NumberConventions& conventions) { conventions_ = conventions; }
-  const NumberConventions& numberConventions() const { return conventions_; }
+  void setNumberConventions(const NumberConventions& conventions) { conventions_.numbers = conventions; }
+  const NumberConventions& numberConventions() const { return conventions_.numbers; }
   // Read by Fields.Update; UserSettings::fromSystem() until set.
-  void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
-  const UserSettings& userSettings() const { return userSettings_; }
+  void setUserSettings(UserSettings settings) { conventions_.user = std::move(settings); }
+  const UserSettings& userSettings() const { return conventions_.user; }
+  // Both, as the documents it opens read them while it lives.
+  const detail::Conventions& conventions() const { return conventions_; }
 
  private:
   friend class Document;
@@ -84,8 +87,7 @@ class Application {
   Document* active_ = nullptr;
   std::shared_ptr<PrintBackend> printBackend_;
   std::shared_ptr<Converter> converter_;
-  NumberConventions conventions_;
-  UserSettings userSettings_ = UserSettings::fromSystem();
+  detail::Conventions conventions_;
 };
 
 }  // namespace word

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/temp_files.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -155,8 +157,7 @@ void removeStaleSettings() {
 fs::path clientFolder() {
   // Never destroyed, so that it is still there for the removal at exit.
   static const fs::path* const folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "talvero-cups-clients-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no folder for the print server's clients");
+    const std::string pattern = (new platform::PrivateFolder("talvero-cups-clients-"))->path();
     fs::create_directories(fs::path(pattern) / "etc");
     fs::create_directories(fs::path(pattern) / "home");
     std::atexit([] {

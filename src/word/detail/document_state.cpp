@@ -114,14 +114,14 @@ class TreeWriter {
 
 }  // namespace
 
-DocumentState::DocumentState(Application* app, const std::string& path)
-    : DocumentState(app, path, Package::open(path)) {}
+DocumentState::DocumentState(const Conventions* conventions, const std::string& path)
+    : DocumentState(conventions, path, Package::open(path)) {}
 
-DocumentState::DocumentState(Application* app, const std::string& path, std::string bytes)
-    : DocumentState(app, path, Package::fromBytes(path, std::move(bytes))) {}
+DocumentState::DocumentState(const Conventions* conventions, const std::string& path, std::string bytes)
+    : DocumentState(conventions, path, Package::fromBytes(path, std::move(bytes))) {}
 
-DocumentState::DocumentState(Application* app, const std::string& path, Package package)
-    : app_(app), path_(path), package_(std::move(package)), buffer_(package_.readMainPart()) {
+DocumentState::DocumentState(const Conventions* conventions, const std::string& path, Package package)
+    : conventions_(conventions), path_(path), package_(std::move(package)), buffer_(package_.readMainPart()) {
   const pugi::xml_parse_result parsed = xml_.load_buffer_inplace(
       buffer_.data(), buffer_.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration);
   const std::string part = package_.mainPartName();

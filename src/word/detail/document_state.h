@@ -9,13 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "word/detail/conventions.h"
 #include "word/detail/model.h"
 #include "word/detail/package.h"
 #include "word/detail/row_pattern.h"
-
-namespace word {
-class Application;
-}
 
 namespace word::detail {
 
@@ -23,18 +20,21 @@ class DocumentState {
  public:
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
-  DocumentState(Application* app, const std::string& path);
+  // `conventions` are the application's, which outlives the state or
+  // detaches it first.
+  DocumentState(const Conventions* conventions, const std::string& path);
   // The same for a package's bytes; `path` names it in failures.
-  DocumentState(Application* app, const std::string& path, std::string bytes);
+  DocumentState(const Conventions* conventions, const std::string& path, std::string bytes);
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
   // Fails with errors::objectDeleted once the document is closed.
   void checkOpen() const;
   void close() { closed_ = true; }
-  // Null once the application is gone.
-  Application* application() const { return app_; }
-  void detachApplication() { app_ = nullptr; }
+  // The application's conventions; the defaults once it is gone.
+  NumberConventions numberConventions() const { return conventions_ ? conventions_->numbers : NumberConventions{}; }
+  UserSettings userSettings() const { return conventions_ ? conventions_->user : UserSettings{}; }
+  void detachApplication() { conventions_ = nullptr; }
   const std::string& path() const { return path_; }
   // After a save under another name, the document is that file's, as in Word.
   void setPath(const std::string& path) { path_ = path; }
@@ -104,7 +104,7 @@ class DocumentState {
   static constexpr int kDeflateLevel = 7;
 
  private:
-  DocumentState(Application* app, const std::string& path, Package package);
+  DocumentState(const Conventions* conventions, const std::string& path, Package package);
   Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);
   void unlink(Paragraph* p);
   // Unlinks the entries strictly between `after` and `before`; the tables
@@ -122,7 +122,7 @@ class DocumentState {
   void materialiseBetween(Paragraph* first, Paragraph* last);
   void writeMainPart(pugi::xml_writer& out) const;
 
-  Application* app_;
+  const Conventions* conventions_;
   std::string path_;
   Package package_;
   std::string buffer_;  // the parsed main part, which the tree points into

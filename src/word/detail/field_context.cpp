@@ -1,7 +1,5 @@
 #include "word/detail/field_context.h"
 
-#include "word/application.h"
-
 namespace word::detail {
 
 int CellContext::rowCount() const { return static_cast<int>(cell_.row->table->rows.size()); }
@@ -16,14 +14,10 @@ std::string CellContext::cellText(int row, int cell) const {
   return state_.cellText(cell_.row->table->rows[static_cast<std::size_t>(row - 1)]->cells[static_cast<std::size_t>(cell - 1)]);
 }
 
-NumberConventions conventionsOf(const DocumentState& state) {
-  return state.application() ? state.application()->numberConventions() : NumberConventions{};
-}
-
 std::string calculate(const DocumentState& state, const Paragraph& p, const std::string& code) {
-  if (!p.cell) return fields::evaluate(code, nullptr, conventionsOf(state));
+  if (!p.cell) return fields::evaluate(code, nullptr, state.numberConventions());
   const CellContext context(state, *p.cell);
-  return fields::evaluate(code, &context, conventionsOf(state));
+  return fields::evaluate(code, &context, state.numberConventions());
 }
 
 }  // namespace word::detail

@@ -23,9 +23,6 @@ class CellContext : public fields::TableContext {
   const CellNode& cell_;
 };
 
-// The application's conventions, or the default ones once it is gone.
-NumberConventions conventionsOf(const DocumentState& state);
-
 // The field's result text computed for the paragraph `p` that holds it.
 std::string calculate(const DocumentState& state, const Paragraph& p, const std::string& code);
 

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "word/application.h"
 #include "word/detail/field_context.h"
 #include "word/fields/field_instruction.h"
 
@@ -254,7 +253,7 @@ bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
 
 fields::DocumentFacts documentFacts(const DocumentState& state) {
   fields::DocumentFacts facts;
-  const UserSettings settings = state.application() ? state.application()->userSettings() : UserSettings{};
+  const UserSettings settings = state.userSettings();
   facts.now = fields::civilTime(settings.now(), settings.timeZone);
   facts.locale = settings.locale;
   facts.timeZone = settings.timeZone;
@@ -263,7 +262,7 @@ fields::DocumentFacts documentFacts(const DocumentState& state) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(state.path(), error);
   facts.path = error ? state.path() : absolute.lexically_normal().string();
-  facts.conventions = conventionsOf(state);
+  facts.conventions = state.numberConventions();
   readCoreProperties(state, facts.coreProperties);
   readExtendedProperties(state, facts.extendedProperties);
   readCustomProperties(state, facts.customProperties);

@@ -41,7 +41,7 @@ std::shared_ptr<DocumentState> openConverted(Application* app, const std::string
     throw platform::Failure(failure.number(), "The legacy file " + path +
                                                   " could not be converted to open it: " + failure.description());
   }
-  return std::make_shared<DocumentState>(app, path, platform::readFileBytes(converted));
+  return std::make_shared<DocumentState>(&app->conventions(), path, platform::readFileBytes(converted));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string
     case FileKind::rtf:
       return openConverted(app, path);
     default:
-      return std::make_shared<DocumentState>(app, path);
+      return std::make_shared<DocumentState>(&app->conventions(), path);
   }
 }
 
