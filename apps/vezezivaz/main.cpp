@@ -6,7 +6,7 @@
 #include "analyser/common_dialog.h"
 #include "analyser/headless_surface.h"
 #include "analyser/vezezivaz.h"
-#include "arguments.h"
+#include "platform/command_line.h"
 #include "platform/container.h"
 #include "platform/line_escape.h"
 #include "platform/message_pump.h"
@@ -20,37 +20,30 @@ namespace {
 using analyser::Element;
 
 const char* const kUsage =
-    "usage: vezezivaz [gui] [--host URL]\n"
-    "       vezezivaz tables [--host URL]\n"
-    "       vezezivaz request TEMPLATE [--table CODE]\n"
-    "       vezezivaz check TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]\n"
+    "usage: vezezivaz [COMMAND] [ARGS]\n"
     "\n"
     "Checks the keywords of a Word template against the value server, and\n"
     "stores a template that passed there.\n"
     "\n"
-    "  gui       the analyser's screen (the default); it keeps the server in\n"
-    "            $XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default),\n"
-    "            --host replaces it for this run only\n"
-    "  tables    prints the server's tables, a line each: code, a tab, name\n"
-    "  request   prints the verification request of TEMPLATE, offline\n"
-    "  check     verifies TEMPLATE for the table CODE and prints the rejected\n"
-    "            keywords, a line each (or the no-errors line)\n"
+    "commands:\n"
+    "  gui [--host URL]          the analyser's screen (the default)\n"
+    "  tables [--host URL]       the server's tables\n"
+    "  request TEMPLATE [--table CODE]\n"
+    "                            the verification request of TEMPLATE, offline\n"
+    "  check TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]\n"
+    "                            verifies TEMPLATE for a table\n"
     "\n"
-    "  --host URL    the value server's base URL (default\n"
-    "                http://localhost:8080/Corvane-dev)\n"
-    "  --table CODE  the table's 3-character code (default: none chosen)\n"
-    "  --explain     after each line a tab and the server's explanation, with\n"
-    "                \\ written \\\\, carriage return \\r and line feed \\n\n"
-    "  --upload      when nothing was rejected, stores TEMPLATE on the server\n"
-    "                and waits for the transfer's end\n"
-    "\n"
-    "Messages go to standard error. Exit status: 0 when no message was shown\n"
-    "(check: and no keyword was rejected; its \"end upload\" report does not\n"
-    "count), 1 otherwise, 2 for a usage error.\n";
+    "'vezezivaz COMMAND --help' explains a command.\n";
 
-int usageError(const std::string& problem) {
-  std::fprintf(stderr, "vezezivaz: %s\n\n%s", problem.c_str(), kUsage);
-  return 2;
+const char* const kHostHelp = "the value server's base URL\n(default http://localhost:8080/Corvane-dev)";
+const char* const kTableHelp = "the table's code (default: none chosen, \"null\")";
+
+// An option whose presence matters: the value when given.
+platform::CommandLine::Take given(std::optional<std::string>& value) {
+  return [&value](const std::string& text) -> std::optional<std::string> {
+    value = text;
+    return std::nullopt;
+  };
 }
 
 // A control on a recording surface, as the commands drive it.
@@ -64,11 +57,18 @@ struct HeadlessControl {
   analyser::vezezivaz control;
 };
 
-int tablesCommand(const Arguments& args) {
-  if (!args.positional.empty()) return usageError("tables takes no file");
+int tablesCommand(const std::vector<std::string>& argv) {
+  std::optional<std::string> host;
+  platform::CommandLine line("vezezivaz tables", "[--host URL]");
+  line.describe("Prints the value server's tables, a line each: the table's code, a tab, and\n"
+                "its display name, in the server's order.\n")
+      .option("--host", "URL", kHostHelp, given(host))
+      .epilogue("Messages go to standard error. Exit status: 0 when no message was shown,\n"
+                "1 otherwise, 2 for a usage error.\n");
+  if (auto status = line.parse(argv)) return *status;
   ReportBox box;
   HeadlessControl page(box);
-  if (auto host = args.value("--host")) page.control.host(*host);
+  if (host) page.control.host(*host);
   page.control.UserControl_Show();
   const std::vector<std::string> names = page.control.tableCodes().Keys();
   const std::vector<std::string> codes = page.control.tableCodes().Items();
@@ -82,12 +82,21 @@ int tablesCommand(const Arguments& args) {
   return box.reports() == 0 ? 0 : 1;
 }
 
-int requestCommand(const Arguments& args) {
-  if (args.positional.size() != 1) return usageError("request needs one TEMPLATE");
+int requestCommand(const std::vector<std::string>& argv) {
+  std::string table = analyser::noTable;
+  platform::CommandLine line("vezezivaz request", "TEMPLATE [--table CODE]");
+  line.describe("Reads the keywords of the Word template TEMPLATE as a verification does and\n"
+                "prints, on one line, the request it would send the value server.\n")
+      .option("--table", "CODE", kTableHelp, table)
+      .epilogue("Messages go to standard error. Exit status: 0 when no message was shown,\n"
+                "1 otherwise, 2 for a usage error.\n");
+  std::vector<std::string> files;
+  if (auto status = line.parse(argv, &files)) return *status;
+  if (files.size() != 1) return line.usageError("expected one TEMPLATE");
   ReportBox box;
   HeadlessControl page(box);
-  page.control.tableRadical(args.value("--table").value_or(analyser::noTable));
-  page.dialog.FileName(args.positional[0]);
+  page.control.tableRadical(table);
+  page.dialog.FileName(files[0]);
   std::printf("%s\n", page.control.requestText().c_str());
   return box.reports() == 0 ? 0 : 1;
 }
@@ -101,28 +110,48 @@ void waitForTransfer(analyser::vezezivaz& control) {
   platform::pumpMessages();
 }
 
-int checkCommand(const Arguments& args) {
-  if (args.positional.size() != 1) return usageError("check needs one TEMPLATE");
+int checkCommand(const std::vector<std::string>& argv) {
+  std::string table = analyser::noTable;
+  std::optional<std::string> host;
+  bool explain = false, upload = false;
+  platform::CommandLine line("vezezivaz check", "TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]");
+  line.describe("Verifies the keywords of the Word template TEMPLATE for the table CODE with\n"
+                "the value server and prints the rejected ones, a line each, or the line\n"
+                "that says none was.\n")
+      .option("--table", "CODE", kTableHelp, table)
+      .option("--host", "URL", kHostHelp, given(host))
+      .flag("--explain", "after each line a tab and the server's explanation, with\n"
+                         "\\ written \\\\, carriage return \\r and line feed \\n",
+            explain)
+      .flag("--upload", "when nothing was rejected, stores TEMPLATE on the server as\n"
+                        "the table's template and waits for the transfer's end",
+            upload)
+      .epilogue("Messages go to standard error. Exit status: 0 when no keyword was rejected\n"
+                "and no message was shown (the \"end upload\" report aside), 1 otherwise,\n"
+                "2 for a usage error.\n");
+  std::vector<std::string> files;
+  if (auto status = line.parse(argv, &files)) return *status;
+  if (files.size() != 1) return line.usageError("expected one TEMPLATE");
   ReportBox box([](const platform::Message& message) { return !message.text.starts_with("end upload"); });
   HeadlessControl page(box);
-  if (auto host = args.value("--host")) page.control.host(*host);
-  page.control.tableRadical(args.value("--table").value_or(analyser::noTable));
-  page.dialog.FileName(args.positional[0]);
+  if (host) page.control.host(*host);
+  page.control.tableRadical(table);
+  page.dialog.FileName(files[0]);
 
   page.control.Command2_Click();
   const bool rejected = page.control.badKeywords().Count() > 0;
   const std::vector<std::string> lines = page.surface.items(Element::List1);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    std::string line = lines[k];
-    if (args.flag("--explain")) {
+    std::string shown = lines[k];
+    if (explain) {
       page.surface.choose(Element::List1, static_cast<int>(k));
       page.control.List1_Click();
-      line += "\t" + platform::escapeLineBreaks(page.surface.text(Element::Text2));
+      shown += "\t" + platform::escapeLineBreaks(page.surface.text(Element::Text2));
     }
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", shown.c_str());
   }
   std::fflush(stdout);
-  if (args.flag("--upload") && page.surface.visible(Element::Command3)) {
+  if (upload && page.surface.visible(Element::Command3)) {
     page.control.Command3_Click();
     waitForTransfer(page.control);
   }
@@ -131,27 +160,31 @@ int checkCommand(const Arguments& args) {
 
 }  // namespace
 
+int screen(const std::vector<std::string>& argv) {
+  std::optional<std::string> host;
+  platform::CommandLine line("vezezivaz gui", "[--host URL]");
+  line.describe("Opens the analyser's screen. It keeps the value server's URL in\n"
+                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default).\n")
+      .option("--host", "URL", "the value server's base URL for this run only", given(host));
+  if (auto status = line.parse(argv)) return *status;
+  return screenCommand(host);
+}
+
 int run(const std::vector<std::string>& argv) {
   // Without a command word the screen opens.
   const bool named = !argv.empty() && !argv[0].starts_with("-");
   const std::string command = named ? argv[0] : "gui";
   const std::vector<std::string> rest(argv.begin() + (named ? 1 : 0), argv.end());
-  Arguments args;
-  std::optional<std::string> problem;
-  if (command == "tables") problem = parseArguments(rest, {"--host"}, {}, args);
-  else if (command == "request") problem = parseArguments(rest, {"--table"}, {}, args);
-  else if (command == "check") problem = parseArguments(rest, {"--table", "--host"}, {"--explain", "--upload"}, args);
-  else if (command == "gui") problem = parseArguments(rest, {"--host"}, {}, args);
-  else return usageError("unknown command '" + command + "'");
-  if (problem) return usageError(*problem);
-  if (args.help) {
+  if (command == "tables") return tablesCommand(rest);
+  if (command == "request") return requestCommand(rest);
+  if (command == "check") return checkCommand(rest);
+  if (command == "help" || (!argv.empty() && (argv[0] == "--help" || argv[0] == "-h"))) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (command == "tables") return tablesCommand(args);
-  if (command == "request") return requestCommand(args);
-  if (command == "check") return checkCommand(args);
-  return screenCommand(args.value("--host"));
+  if (command == "gui") return screen(rest);
+  std::fprintf(stderr, "vezezivaz: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+  return 2;
 }
 
 }  // namespace app
