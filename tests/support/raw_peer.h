@@ -65,6 +65,12 @@ class RawPeer {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
+  // From the next connection on, every one gets `answer`.
+  void answerFromNowOn(PeerAnswer answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_ = {std::move(answer)};
+    requests_.clear();
+  }
 
  private:
   void serve() {
@@ -99,13 +105,13 @@ class RawPeer {
 
   void answer(int client) {
     std::string text = readRequest(client);
-    std::size_t index = 0;
+    PeerAnswer answer;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      index = std::min(requests_.size(), answers_.size() - 1);
+      answer = answers_[std::min(requests_.size(), answers_.size() - 1)];
       requests_.push_back(text);
     }
-    const auto& [behaviour, reply] = answers_[index];
+    const auto& [behaviour, reply] = answer;
     if (behaviour == Behaviour::Stall) {
       held_.push_back(client);
       return;

@@ -1,0 +1,25 @@
+// Opening a .docx from arbitrary bytes, reading it, editing and saving it,
+// then opening what was saved.
+#include "fuzz_support.h"
+#include "platform/failure.h"
+#include "word/application.h"
+#include "word/document.h"
+#include "word/selection.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto in = fuzzing::scratch() / "in.docx";
+  const auto out = fuzzing::scratch() / "out.docx";
+  testsupport::writeFile(in, fuzzing::bytesOf(data, size));
+  word::Application app;
+  try {
+    auto document = app.Documents().Open(in.string());
+    const std::string text = document->Content();
+    document->Selection().Text("fuzz");
+    document->SaveAs(out.string());
+    auto saved = app.Documents().Open(out.string());
+    (void)saved->Content();
+  } catch (const platform::Failure&) {
+    // Refusing the file is the expected outcome for most inputs.
+  }
+  return 0;
+}
