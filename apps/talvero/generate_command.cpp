@@ -11,9 +11,9 @@
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
+#include "platform/message_box.h"
 #include "platform/property_bag.h"
 #include "print_options.h"
-#include "report_counting_box.h"
 #include "word/application.h"
 
 namespace app {
@@ -121,7 +121,10 @@ bool withBag(const std::string& path, Use use) {
 }
 
 int run(const GenerateOptions& options, HostScreen* screen) {
-  ReportCountingBox box = screen != nullptr ? ReportCountingBox(screen->messageBox()) : ReportCountingBox();
+  // Without a screen the boxes are written to standard error and answered as
+  // a user who accepts.
+  platform::ConsoleMessageBox console;
+  platform::CountingMessageBox box(screen != nullptr ? screen->messageBox() : console);
   auto word = [&options] {
     auto created = generator::createWord();
     created->setPrintBackend(options.printing.backend());

@@ -21,7 +21,7 @@
 #include "platform/property_bag.h"
 #include "platform/temp_files.h"
 #include "print_options.h"
-#include "report_counting_box.h"
+#include "platform/message_box.h"
 #include "word/application.h"
 
 extern char** environ;
@@ -46,7 +46,7 @@ std::shared_ptr<word::Application> wordWithPrinter() {
 // agreed to it, then the cycle on the screen; the saved properties stay as
 // they were.
 int generateFromLink(const generator::GenerationLink& link, HostScreen& screen) {
-  ReportCountingBox box(screen.messageBox());
+  platform::CountingMessageBox box(screen.messageBox());
   HostPage page(box, screen, wordWithPrinter);
   generator::ValueReaderActiveX& control = page.control();
   platform::FilePropertyBag saved(generator::userPropertiesFile());

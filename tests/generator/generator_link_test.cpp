@@ -11,6 +11,7 @@
 #include "generator_server_fixture.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 
 using namespace generator;
 using generator::testing::ScopedEnvironment;
@@ -81,7 +82,7 @@ class LinkHosts : public ::testing::Test {
  protected:
   testsupport::TempDir config_;
   ScopedEnvironment configHome_{"XDG_CONFIG_HOME", config_.path().string()};
-  platform::RecordingMessageBox box_;
+  testsupport::RecordingMessageBox box_;
 };
 
 TEST_F(LinkHosts, LiveInTheUsersConfigurationFolder) {
