@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto out = fuzzing::scratch() / "out.docx";
   testsupport::writeFile(in, fuzzing::bytesOf(data, size));
   word::Application app;
+  app.setConverter(std::make_shared<fuzzing::NoConverter>());
   try {
     auto document = app.Documents().Open(in.string());
     const std::string text = document->Content();
