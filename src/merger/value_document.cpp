@@ -50,13 +50,15 @@ pugi::xml_node_type typeOf(ValueDocument::Kind kind) {
 }
 
 // The nodes of `root` below it, in document order, without recursion.
+// `visit(node, firstChild, depth)`.
 template <class Visit>
 void walk(pugi::xml_node root, Visit&& visit) {
   std::size_t depth = 0;
   for (pugi::xml_node n = root.first_child(); n;) {
-    visit(n, depth);
-    if (n.first_child()) {
-      n = n.first_child();
+    const pugi::xml_node child = n.first_child();
+    visit(n, child, depth);
+    if (child) {
+      n = child;
       ++depth;
       continue;
     }
@@ -80,34 +82,34 @@ class ValueDocument::Indexer {
         end_(begin_ + document.text_.size()),
         base_(document.text_.size()) {}
 
+  // The index grows as it goes: room that is reserved and never written
+  // costs address space only, and counting first would cost a walk.
   void index(pugi::xml_node root) {
-    std::size_t nodes = 0, attributes = 0;
-    walk(root, [&](pugi::xml_node n, std::size_t) {
-      ++nodes;
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++attributes;
-    });
-    document_.nodes_.reserve(nodes);
-    document_.attributes_.reserve(attributes);
     std::vector<std::uint32_t> lastAtDepth;  // the node indexed last at each depth of the current path
-    walk(root, [&](pugi::xml_node n, std::size_t depth) { add(n, depth, lastAtDepth); });
+    walk(root, [&](pugi::xml_node n, pugi::xml_node child, std::size_t depth) { add(n, child, depth, lastAtDepth); });
     document_.text_ += extra_;
   }
 
  private:
-  void add(pugi::xml_node n, std::size_t depth, std::vector<std::uint32_t>& lastAtDepth) {
+  void add(pugi::xml_node n, pugi::xml_node child, std::size_t depth, std::vector<std::uint32_t>& lastAtDepth) {
     const auto index = static_cast<std::uint32_t>(document_.nodes_.size());
     if (lastAtDepth.size() <= depth) lastAtDepth.resize(depth + 1, kNone);
     if (lastAtDepth[depth] != kNone) document_.nodes_[lastAtDepth[depth]].nextSibling = index;
     lastAtDepth[depth] = index;
     if (lastAtDepth.size() > depth + 1) lastAtDepth[depth + 1] = kNone;  // its children start afresh
 
+    const Kind kind = kindOf(n.type());
     const auto firstAttribute = static_cast<std::uint32_t>(document_.attributes_.size());
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-      document_.attributes_.push_back({offsetOf(a.name()), offsetOf(a.value())});
+    if (kind == Kind::element || kind == Kind::declaration) {
+      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        document_.attributes_.push_back({offsetOf(a.name()), offsetOf(a.value())});
+      }
     }
     const auto attributeCount = static_cast<std::uint32_t>(document_.attributes_.size()) - firstAttribute;
-    document_.nodes_.push_back({offsetOf(n.name()), offsetOf(n.value()), firstAttribute, attributeCount, kNone,
-                                kindOf(n.type()), static_cast<bool>(n.first_child())});
+    const bool named = kind == Kind::element || kind == Kind::pi || kind == Kind::declaration;
+    const std::uint32_t name = named ? offsetOf(n.name()) : kNone;
+    const std::uint32_t value = kind == Kind::element || kind == Kind::declaration ? kNone : offsetOf(n.value());
+    document_.nodes_.push_back({name, value, firstAttribute, attributeCount, kNone, kind, static_cast<bool>(child)});
   }
 
   std::uint32_t offsetOf(const char* s) {

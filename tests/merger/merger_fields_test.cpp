@@ -103,7 +103,7 @@ TEST(FieldReplacement, OccurrencesBeforeTheSelectionAreReplacedToo) {
 }
 
 TEST(FieldReplacement, ContainsTellsWhetherTheSeparatorOccurs) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   using Probe = merger::XmlParserProbe;
   EXPECT_TRUE(Probe::contains(parser, "a@@@b", "@@"));
@@ -115,7 +115,7 @@ TEST(FieldReplacement, ContainsTellsWhetherTheSeparatorOccurs) {
 }
 
 TEST(FieldReplacement, AFailureIsReportedAndEndsOnlyTheReplacement) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   merger::XmlParserProbe::findReplace(parser, "v", "A");
   EXPECT_THAT(box.texts(), ElementsAre("[findReplace] Erreur #91 : Object variable not set (no document is open)\r\n"

@@ -7,6 +7,7 @@
 #include "docx_builder.h"
 #include "worked_example.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "scanner/doc_parser.h"
 #include "word/application.h"
 
@@ -14,7 +15,7 @@ namespace scanner {
 
 struct Scan {
   std::shared_ptr<word::Application> app = std::make_shared<word::Application>();
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   DocParser parser{box};
   int generated = 0;
 

@@ -61,7 +61,7 @@ TEST(Finder, TellsTheCellOfTheKeywordJustFound) {
 }
 
 TEST(Finder, ClassifiersReportTheirOwnFailures) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   DocParser parser(box);
   DocParserProbe probe{parser};
   EXPECT_TRUE(probe.isTableKeyword("table condition=\"Client:Id=Order:Client\" orderby=\"Order:Date\""));
@@ -84,7 +84,7 @@ TEST(Finder, ClassifiersReportTheirOwnFailures) {
 }
 
 TEST(IsChild, MatchesExactNamesAmongTheChildren) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   DocParser parser(box);
   DocParserProbe probe{parser};
   pugi::xml_document doc;

@@ -178,7 +178,7 @@ std::string randomHex() {
 
 }  // namespace
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups(bool keepJobHistory) : keepJobHistory_(keepJobHistory) {
   requireComponents();
   // A destination named by the environment would hide the user's default.
   unsetenv("PRINTER");
@@ -231,7 +231,8 @@ void PrivateCups::writeConfiguration(int port) {
             "BrowseLocalProtocols none\n"
             "WebInterface No\n"
             "DefaultShared No\n"
-            "DefaultAuthType None\n"
+            "DefaultAuthType None\n" +
+            std::string(keepJobHistory_ ? "" : "PreserveJobHistory No\n") +
             "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n</Location>\n"
             "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
             "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
