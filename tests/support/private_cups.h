@@ -82,7 +82,7 @@ class PrivateCups {
   std::string tool(const std::vector<std::string>& args);
   std::vector<int> listedJobs(const std::vector<std::string>& lpstatArgs);
 
-  TempDir scratch_;           // the tool's output
+  TempDir scratch_;           // holds root_
   std::filesystem::path root_;  // every folder of the server's
   std::filesystem::path clients_;
   bool keepJobHistory_;
