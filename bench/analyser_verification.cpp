@@ -25,6 +25,7 @@
 #include "docx_builder.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "template/keyword.h"
 #include "template/xml_http_request.h"
 #include "word/application.h"
@@ -77,7 +78,7 @@ struct Page {
     control.tableRadical("ORD");
     dialog.FileName(path);
   }
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   platform::HeadlessContainer container;
   analyser::HeadlessSurface surface;
   analyser::ScriptedDialog dialog;

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "scanner/doc_parser.h"
 #include "word/application.h"
 #include "word/document.h"
@@ -12,7 +13,7 @@
 namespace {
 
 void scan(const std::string& path, const std::shared_ptr<word::Application>& app) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   scanner::DocParser parser(box);
   parser.wo(app);
   parser.templateFilenameLocation(path);

@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "template/xml_text.h"
 #include "word/application.h"
 
@@ -25,7 +26,7 @@ const std::string& templatePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   pugi::xml_document values;
   templating::loadXml(values, fuzzing::bytesOf(data, size));

@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "raw_peer.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static testsupport::RawPeer peer(testsupport::Behaviour::Reply);
   peer.answerFromNowOn({testsupport::Behaviour::Reply,
                         testsupport::httpReply("200 OK", fuzzing::bytesOf(data, size), "Content-Type: text/xml\r\n")});
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   platform::HeadlessContainer container;
   analyser::HeadlessSurface surface;
   analyser::ScriptedDialog dialog;

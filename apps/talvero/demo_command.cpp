@@ -14,8 +14,8 @@
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
+#include "platform/message_box.h"
 #include "platform/temp_files.h"
-#include "report_counting_box.h"
 #include "server/demo_database.h"
 #include "server/value_server.h"
 
@@ -80,7 +80,9 @@ int demo(const std::string& out) {
   server.start();
   std::printf("reference value server on %s\n", server.url().c_str());
 
-  ReportCountingBox box;
+  // Written to standard error, answered as a user who accepts.
+  platform::ConsoleMessageBox console;
+  platform::CountingMessageBox box(console);
   const std::vector<std::string> orders = valueserver::demoOrderIds();
   generateSingle(box, server.url(), orders.front());
   const bool pdfs = generateBatch(box, server.url(), orders, outDir);

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "command.h"
+#include "gui.h"
 #include "host_page.h"
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
+#include "platform/message_box.h"
 #include "platform/property_bag.h"
 #include "print_options.h"
-#include "report_counting_box.h"
 #include "word/application.h"
 
 namespace app {
@@ -22,7 +23,7 @@ namespace {
 const char* const kSynopsis =
     "--type T --template MID --oid ID [--oid ID ...] [--host URL] "
     "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
-    "[--properties FILE]";
+    "[--properties FILE] [--gui]";
 
 struct GenerateOptions {
   std::string type;
@@ -36,6 +37,7 @@ struct GenerateOptions {
   bool pdf = false;
   bool keepFields = false;
   std::optional<std::string> properties;
+  bool gui = false;
 };
 
 // A Take that stores the value in `target`.
@@ -82,6 +84,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             options.keepFields)
       .option("--properties", "FILE", "read the control's properties from FILE, write them back",
               into(options.properties))
+      .flag("--gui",
+            "show the control's screen: the user answers a batch's options\n"
+            "and uses the result panel's commands, then closes the window",
+            options.gui)
       .epilogue(
           "Prints the path of every document that remains, one a line; messages go to\n"
           "standard error. Exit status: 0 when no message was shown, 1 otherwise, 2 for\n"
@@ -91,6 +97,9 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
     return line.usageError("--type, --template and at least one --oid are needed");
   }
   if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
+  if (options.gui && (options.saveDir || options.print)) {
+    return line.usageError("with --gui the save folder and the print are the user's choices");
+  }
   if (options.printing.chosen() && !options.print) {
     return line.usageError("--printer and --print-command need --print");
   }
@@ -111,13 +120,17 @@ bool withBag(const std::string& path, Use use) {
   }
 }
 
-int run(const GenerateOptions& options) {
-  ReportCountingBox box;
-  HostPage page(box, [&options] {
-    auto word = generator::createWord();
-    word->setPrintBackend(options.printing.backend());
-    return word;
-  });
+int run(const GenerateOptions& options, HostScreen* screen) {
+  // Without a screen the boxes are written to standard error and answered as
+  // a user who accepts.
+  platform::ConsoleMessageBox console;
+  platform::CountingMessageBox box(screen != nullptr ? screen->messageBox() : console);
+  auto word = [&options] {
+    auto created = generator::createWord();
+    created->setPrintBackend(options.printing.backend());
+    return created;
+  };
+  HostPage page = screen != nullptr ? HostPage(box, *screen, word) : HostPage(box, word);
   generator::ValueReaderActiveX& control = page.control();
   if (!options.properties) control.InitProperties();
   else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
@@ -131,6 +144,7 @@ int run(const GenerateOptions& options) {
     if (answers.save) answers.saveDirectory = typedFolder(*options.saveDir);
     answers.print = options.print;
     page.cycle(options.type, options.templateId, options.oids, answers);
+    if (screen != nullptr) page.waitForUser();
   }
 
   if (options.properties && !withBag(*options.properties, [&](auto& bag) {
@@ -148,7 +162,8 @@ int run(const GenerateOptions& options) {
 int generateCommand(const std::vector<std::string>& args) {
   GenerateOptions options;
   if (std::optional<int> status = parse(args, options)) return *status;
-  return run(options);
+  if (!options.gui) return run(options, nullptr);
+  return withGuiScreen([&options](HostScreen& screen) { return run(options, &screen); });
 }
 
 }  // namespace

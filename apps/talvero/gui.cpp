@@ -61,21 +61,22 @@ class GuiHostScreen : public HostScreen {
   generator::PrinterDialog& printerDialog() override { return printerDialog_; }
   generator::SaveDialog& saveDialog() override { return saveDialog_; }
   generator::DocumentViewer& viewer() override { return viewer_; }
+  platform::MessageBox& messageBox() override { return box_; }
 
   void openBox(const platform::Message& message, std::function<void(platform::Answer)> answered) override {
     closeBox();
-    box_ = ui::messageBoxFor(message, &screen_).release();
-    box_->setWindowModality(Qt::ApplicationModal);
+    openBox_ = ui::messageBoxFor(message, &screen_).release();
+    openBox_->setWindowModality(Qt::ApplicationModal);
     const platform::Buttons buttons = message.buttons;
-    QObject::connect(box_, &QMessageBox::finished, box_, [answered, buttons](int button) {
+    QObject::connect(openBox_, &QMessageBox::finished, openBox_, [answered, buttons](int button) {
       answered(ui::answerOf(button, buttons));
     });
-    box_->open();
+    openBox_->open();
   }
   void closeBox() override {
-    if (box_.isNull()) return;
-    QMessageBox* box = box_;
-    box_ = nullptr;
+    if (openBox_.isNull()) return;
+    QMessageBox* box = openBox_;
+    openBox_ = nullptr;
     box->disconnect();
     box->close();
     box->deleteLater();
@@ -89,7 +90,8 @@ class GuiHostScreen : public HostScreen {
   word::CupsPrinters printers_;
   generator::PrinterChoiceDialog printerDialog_;
   ui::QtDocumentViewer viewer_;
-  QPointer<QMessageBox> box_;
+  ui::QtMessageBox box_{&screen_};
+  QPointer<QMessageBox> openBox_;
 };
 
 }  // namespace

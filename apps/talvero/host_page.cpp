@@ -3,16 +3,39 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/message_pump.h"
+
 namespace app {
 
 HostPage::HostPage(platform::MessageBox& box, generator::WordFactory word)
-    : control_(box, container_, surface_, printerDialog_, std::move(word)) {
+    : HostPage(box, headless_, std::move(word)) {}
+
+HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word)
+    : screen_(screen),
+      container_(screen),
+      control_(box, container_, screen.surface(), screen.printerDialog(), std::move(word),
+               generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
   control_.ready.subscribe([this] { ready_ = true; });
+  control_.quit.subscribe([this] { quit_ = true; });
+  screen_.attach(control_);
+  screen_.closed = [this] {
+    closed_ = true;
+    // The page goes away: a batch still waiting for its options ends.
+    control_.bquit(true);
+  };
 }
 
 bool HostPage::display() {
+  screen_.display();
   control_.Show();
   return ready_;
+}
+
+void HostPage::waitForUser() {
+  while (!closed_ && !(quit_ && !control_.batchProcess())) {
+    platform::sleepMilliseconds(1);
+    platform::pumpMessages();
+  }
 }
 
 void HostPage::cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
@@ -22,7 +45,9 @@ void HostPage::cycle(const std::string& type, const std::string& templateId, con
     control_.oid(oid);
     control_.objectType(type);
     control_.download(templateId);
-    if (first && control_.batchProcess()) generator::postBatchAnswers(control_, surface_, answers);
+    if (first && control_.batchProcess() && &screen_ == &headless_) {
+      generator::postBatchAnswers(control_, headless_.headlessSurface(), answers);
+    }
     first = false;
     control_.Start();
   }

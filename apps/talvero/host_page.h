@@ -1,5 +1,7 @@
-// The page that hosts the generator control, without a screen: what the
-// web application's page does, for the commands that generate documents.
+// The page that hosts the generator control: what the web application's
+// page does, for the commands that generate documents. Without a screen
+// of its own it answers a batch's options itself; on a screen the user
+// answers them.
 #pragma once
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "generator/headless_surface.h"
 #include "generator/printer_dialog.h"
 #include "generator/value_reader_activex.h"
+#include "host_screen.h"
 #include "platform/message_box.h"
 
 namespace app {
@@ -17,6 +20,8 @@ namespace app {
 class HostPage {
  public:
   explicit HostPage(platform::MessageBox& box, generator::WordFactory word = generator::createWord);
+  // On `screen` (not owned), which the user answers.
+  HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word);
 
   generator::ValueReaderActiveX& control() { return control_; }
 
@@ -24,18 +29,36 @@ class HostPage {
   bool display();
   // One cycle over `oids`: each object's type set, its template downloaded,
   // its document generated; a batch's options answered before its first
-  // object; finTraitement at the end.
+  // object (by `answers` without a screen, else by the user); finTraitement
+  // at the end.
   void cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
              const generator::BatchAnswers& answers = {});
   // The cycle's documents still on disk, in generation order.
   std::vector<std::string> remainingDocuments() const;
+  // Until the user is done with the end panel: one of the result panel's
+  // commands (single mode) or the window closed.
+  void waitForUser();
 
  private:
-  generator::HeadlessContainer container_;
-  generator::HeadlessSurface surface_;
-  generator::DefaultPrinterDialog printerDialog_;
+  // The page's part for the control: the pointer and repaints on the screen.
+  class ScreenContainer : public generator::Container {
+   public:
+    explicit ScreenContainer(HostScreen& screen) : screen_(screen) {}
+    void PropertyChanged(const std::string&) override {}
+    void setMousePointer(generator::MousePointer pointer) override { screen_.setMousePointer(pointer); }
+    void Refresh() override { screen_.refresh(); }
+
+   private:
+    HostScreen& screen_;
+  };
+
+  HeadlessHostScreen headless_;
+  HostScreen& screen_;
+  ScreenContainer container_;
   generator::ValueReaderActiveX control_;
   bool ready_ = false;
+  bool quit_ = false;
+  bool closed_ = false;
 };
 
 // A folder as the user types it: relative names are taken from the current

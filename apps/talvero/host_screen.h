@@ -43,6 +43,8 @@ class HostScreen {
   virtual generator::PrinterDialog& printerDialog() = 0;
   virtual generator::SaveDialog& saveDialog() = 0;
   virtual generator::DocumentViewer& viewer() = 0;
+  // Where the control's boxes appear when no host answers them.
+  virtual platform::MessageBox& messageBox() = 0;
 
   // Shows `message` without waiting; `answered` runs if the user answers
   // it on the screen. A screen without windows shows nothing.
@@ -64,14 +66,18 @@ class HeadlessHostScreen : public HostScreen {
   generator::PrinterDialog& printerDialog() override { return printerDialog_; }
   generator::SaveDialog& saveDialog() override { return saveDialog_; }
   generator::DocumentViewer& viewer() override { return viewer_; }
+  platform::MessageBox& messageBox() override { return console_; }
   void openBox(const platform::Message&, std::function<void(platform::Answer)>) override {}
   void closeBox() override {}
+
+  generator::HeadlessSurface& headlessSurface() { return surface_; }
 
  private:
   generator::HeadlessSurface surface_;
   generator::DefaultPrinterDialog printerDialog_;
   generator::CancellingSaveDialog saveDialog_;
   generator::XdgOpenViewer viewer_;
+  platform::ConsoleMessageBox console_;
 };
 
 }  // namespace app

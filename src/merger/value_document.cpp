@@ -50,13 +50,15 @@ pugi::xml_node_type typeOf(ValueDocument::Kind kind) {
 }
 
 // The nodes of `root` below it, in document order, without recursion.
+// `visit(node, firstChild, depth)`.
 template <class Visit>
 void walk(pugi::xml_node root, Visit&& visit) {
   std::size_t depth = 0;
   for (pugi::xml_node n = root.first_child(); n;) {
-    visit(n, depth);
-    if (n.first_child()) {
-      n = n.first_child();
+    const pugi::xml_node child = n.first_child();
+    visit(n, child, depth);
+    if (child) {
+      n = child;
       ++depth;
       continue;
     }
@@ -70,60 +72,93 @@ void walk(pugi::xml_node root, Visit&& visit) {
 
 }  // namespace
 
-// Builds the index of a DOM whose strings lie in [begin, end) of the
-// document's text where the parse left them; others are appended to it.
+// Builds the index of a DOM and the pool of its strings. Names, and the
+// values an attribute had lately, come back element after element in a value
+// document (the same cell names, column numbers, row number): each is kept
+// once, so that the pool holds little more than the distinct values.
 class ValueDocument::Indexer {
  public:
-  explicit Indexer(ValueDocument& document)
-      : document_(document),
-        begin_(document.text_.data()),
-        end_(begin_ + document.text_.size()),
-        base_(document.text_.size()) {}
+  explicit Indexer(std::string& pool) : pool_(pool) {}
 
-  void index(pugi::xml_node root) {
-    std::size_t nodes = 0, attributes = 0;
-    walk(root, [&](pugi::xml_node n, std::size_t) {
-      ++nodes;
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) ++attributes;
-    });
-    document_.nodes_.reserve(nodes);
-    document_.attributes_.reserve(attributes);
+  void index(pugi::xml_node root, std::vector<NodeEntry>& nodes, std::vector<AttributeEntry>& attributes) {
+    nodes_ = &nodes;
+    attributes_ = &attributes;
     std::vector<std::uint32_t> lastAtDepth;  // the node indexed last at each depth of the current path
-    walk(root, [&](pugi::xml_node n, std::size_t depth) { add(n, depth, lastAtDepth); });
-    document_.text_ += extra_;
+    walk(root, [&](pugi::xml_node n, pugi::xml_node child, std::size_t depth) { add(n, child, depth, lastAtDepth); });
   }
 
  private:
-  void add(pugi::xml_node n, std::size_t depth, std::vector<std::uint32_t>& lastAtDepth) {
-    const auto index = static_cast<std::uint32_t>(document_.nodes_.size());
+  // The last strings kept under one key, most recent first.
+  struct Recent {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t key = kNone;
+    std::uint32_t offsets[kSize] = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+  };
+
+  void add(pugi::xml_node n, pugi::xml_node child, std::size_t depth, std::vector<std::uint32_t>& lastAtDepth) {
+    std::vector<NodeEntry>& nodes = *nodes_;
+    const auto index = static_cast<std::uint32_t>(nodes.size());
     if (lastAtDepth.size() <= depth) lastAtDepth.resize(depth + 1, kNone);
-    if (lastAtDepth[depth] != kNone) document_.nodes_[lastAtDepth[depth]].nextSibling = index;
+    if (lastAtDepth[depth] != kNone) nodes[lastAtDepth[depth]].nextSibling = index;
     lastAtDepth[depth] = index;
     if (lastAtDepth.size() > depth + 1) lastAtDepth[depth + 1] = kNone;  // its children start afresh
 
-    const auto firstAttribute = static_cast<std::uint32_t>(document_.attributes_.size());
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-      document_.attributes_.push_back({offsetOf(a.name()), offsetOf(a.value())});
+    const Kind kind = kindOf(n.type());
+    const auto firstAttribute = static_cast<std::uint32_t>(attributes_->size());
+    if (kind == Kind::element || kind == Kind::declaration) {
+      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+        const std::uint32_t name = keep(names_, a.name());
+        attributes_->push_back({name, keep(valuesOf(name), a.value())});
+      }
     }
-    const auto attributeCount = static_cast<std::uint32_t>(document_.attributes_.size()) - firstAttribute;
-    document_.nodes_.push_back({offsetOf(n.name()), offsetOf(n.value()), firstAttribute, attributeCount, kNone,
-                                kindOf(n.type()), static_cast<bool>(n.first_child())});
+    const auto attributeCount = static_cast<std::uint32_t>(attributes_->size()) - firstAttribute;
+    const bool named = kind == Kind::element || kind == Kind::pi || kind == Kind::declaration;
+    const std::uint32_t name = named ? keep(names_, n.name()) : kNone;
+    const std::uint32_t value = kind == Kind::element || kind == Kind::declaration ? kNone : append(n.value());
+    nodes.push_back({name, value, firstAttribute, attributeCount, kNone, kind, static_cast<bool>(child)});
   }
 
-  std::uint32_t offsetOf(const char* s) {
-    if (s >= begin_ && s < end_) return static_cast<std::uint32_t>(s - begin_);
+  // The recent values of the attribute whose name is at `name`.
+  Recent& valuesOf(std::uint32_t name) {
+    for (Recent& recent : values_) {
+      if (recent.key == name) return recent;
+    }
+    Recent& reused = values_[nextValues_++ % values_.size()];
+    reused = Recent();
+    reused.key = name;
+    return reused;
+  }
+
+  std::uint32_t keep(Recent& recent, const char* s) {
     if (!*s) return kNone;
-    const auto offset = static_cast<std::uint32_t>(base_ + extra_.size());
-    extra_ += s;
-    extra_ += '\0';
+    for (std::size_t i = 0; i < Recent::kSize && recent.offsets[i] != kNone; ++i) {
+      if (std::strcmp(pool_.data() + recent.offsets[i], s) == 0) {
+        const std::uint32_t found = recent.offsets[i];
+        for (std::size_t j = i; j > 0; --j) recent.offsets[j] = recent.offsets[j - 1];
+        recent.offsets[0] = found;
+        return found;
+      }
+    }
+    const std::uint32_t offset = append(s);
+    for (std::size_t j = Recent::kSize - 1; j > 0; --j) recent.offsets[j] = recent.offsets[j - 1];
+    recent.offsets[0] = offset;
     return offset;
   }
 
-  ValueDocument& document_;
-  const char* begin_;
-  const char* end_;
-  std::size_t base_;
-  std::string extra_;  // strings found outside the text, each ended by a NUL
+  std::uint32_t append(const char* s) {
+    if (!*s) return kNone;
+    const auto offset = static_cast<std::uint32_t>(pool_.size());
+    pool_ += s;
+    pool_ += '\0';
+    return offset;
+  }
+
+  std::string& pool_;
+  std::vector<NodeEntry>* nodes_ = nullptr;
+  std::vector<AttributeEntry>* attributes_ = nullptr;
+  Recent names_;
+  std::vector<Recent> values_ = std::vector<Recent>(8);
+  std::size_t nextValues_ = 0;
 };
 
 ValueDocument::ValueDocument(ValueDocument&& other) noexcept { *this = std::move(other); }
@@ -138,18 +173,12 @@ ValueDocument& ValueDocument::operator=(ValueDocument&& other) noexcept {
 bool ValueDocument::load(std::string text) {
   nodes_.clear();
   attributes_.clear();
-  text_ = std::move(text);
+  text_.clear();
   // Offsets are 32-bit; a value document is never near that size.
-  if (text_.size() >= kNone / 2) {
-    text_.clear();
-    return false;
-  }
+  if (text.size() >= kNone / 2) return false;
   pugi::xml_document dom;
-  if (!dom.load_buffer_inplace(text_.data(), text_.size(), kParseOptions, pugi::encoding_utf8)) {
-    text_.clear();
-    return false;
-  }
-  Indexer(*this).index(dom);
+  if (!dom.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) return false;
+  Indexer(text_).index(dom, nodes_, attributes_);
   return true;
 }
 
@@ -157,7 +186,7 @@ void ValueDocument::load(const pugi::xml_document& document) {
   nodes_.clear();
   attributes_.clear();
   text_.clear();
-  Indexer(*this).index(document);
+  Indexer(text_).index(document, nodes_, attributes_);
 }
 
 void ValueDocument::copyTo(pugi::xml_document& out) const {

@@ -1,9 +1,11 @@
-// The value document as the merger holds it: its text, parsed once in place,
-// and an index of its nodes in document order over that text.
+// The value document as the merger holds it: its text parsed once, in
+// place, then kept as an index of its nodes in document order and a pool of
+// their strings.
 //
-// Names, attribute values and character data stay where the parse left them
-// in the text; the index costs 24 bytes a node and 8 an attribute, where a
-// DOM costs several times that. Nodes are read-only handles, valid while the
+// The pool keeps names, and each attribute's recent values, once: a value
+// document repeats them element after element, so the pool is a fraction of
+// the text. The index costs 24 bytes a node and 8 an attribute, where a DOM
+// costs several times that. Nodes are read-only handles, valid while the
 // document is neither loaded again nor destroyed. Not thread-safe.
 #pragma once
 
@@ -60,7 +62,7 @@ class ValueDocument {
   ValueDocument(ValueDocument&& other) noexcept;
   ValueDocument& operator=(ValueDocument&& other) noexcept;
 
-  // Parses `text`, which it keeps, as templating::loadXml parses: the
+  // Parses `text` (its storage is used and freed) as templating::loadXml parses: the
   // declaration, comments, processing instructions and doctype are kept as
   // nodes. Text that does not parse leaves the document empty; returns false.
   bool load(std::string text);
@@ -93,7 +95,7 @@ class ValueDocument {
 
   const char* at(std::uint32_t offset) const { return offset == kNone ? "" : text_.data() + offset; }
 
-  std::string text_;  // the parsed text, then strings that were not in it
+  std::string text_;  // the pool of strings, each ended by a NUL
   std::vector<NodeEntry> nodes_;
   std::vector<AttributeEntry> attributes_;  // each element's in a row, in document order
 };

@@ -75,11 +75,13 @@ class XmlParser {
 
   platform::Event docGenerated;
 
- private:
-  friend struct XmlParserProbe;
-
+ protected:
+  // Trapped procedures of the merge, protected so that a subclass can run
+  // them alone (the tests do).
   void findReplace(std::string value, std::string name);
   bool contains(const std::string& text, const std::string& separator);
+
+ private:
   void findReplaceTable(std::string value, std::string name, std::int16_t numCol, std::int16_t numRow,
                         bool firstRowDone, std::string& format);
   void findReplaceMultival(platform::Dictionary& values);

@@ -33,32 +33,22 @@ class ConsoleMessageBox : public MessageBox {
   Answer show(const Message& message) override;
 };
 
-// Keeps every box shown, and answers from a queue (then OK / Yes).
-class RecordingMessageBox : public MessageBox {
- public:
-  Answer show(const Message& message) override;
-  void answerNext(Answer answer) { answers_.push_back(answer); }
-
-  const std::vector<Message>& messages() const { return messages_; }
-  std::vector<std::string> texts() const;
-  void clear() { messages_.clear(); }
-
- private:
-  std::vector<Message> messages_;
-  std::vector<Answer> answers_;
-};
-
-// Counts the boxes shown through it, passing them on; hosts use it for
-// "exit status 1 when a box was shown".
+// Counts the boxes shown through it, passing them on to `inner`, which it
+// does not own; hosts use it for "exit status 1 when a box was shown".
 class CountingMessageBox : public MessageBox {
  public:
   explicit CountingMessageBox(MessageBox& inner) : inner_(inner) {}
   Answer show(const Message& message) override;
+  // Every box shown.
   int count() const { return count_; }
+  // The boxes that report something: all but the questions (Yes / No) that
+  // a host answers itself.
+  int reports() const { return reports_; }
 
  private:
   MessageBox& inner_;
   int count_ = 0;
+  int reports_ = 0;
 };
 
 }  // namespace platform

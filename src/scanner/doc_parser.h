@@ -56,13 +56,13 @@ class DocParser {
   // Raised synchronously inside `parser` once the scan completed.
   platform::Event xmlGenerated;
 
- private:
-  friend struct DocParserProbe;
-  // Attribute name and value text, in the order they are written.
-  using Attributes = std::vector<std::pair<const char*, std::string>>;
-
+ protected:
   // The keyword finder and its classifiers; each reports its own failure and
-  // then yields its neutral result ("null", false, 0).
+  // then yields its neutral result ("null", false, 0). Protected, with the
+  // step that opens the template, so that a subclass can drive them one by
+  // one (the tests do).
+  void openTemplate();
+  word::Selection& selection();
   std::string nextKeyword();
   bool isValidKeyword(const std::string& keyword);
   bool isTableKeyword(const std::string& keyword);
@@ -71,17 +71,20 @@ class DocParser {
   std::int16_t cellNumCol(const std::string& keyword);
   bool hasDefinedStyle(const std::string& keyword);
   bool isChild(const std::string& name, NameIndex& nodes);
+
+ private:
+  // Attribute name and value text, in the order they are written.
+  using Attributes = std::vector<std::pair<const char*, std::string>>;
+
   // Appends an element with `attributes` as the last child of `parent`;
   // after a failure nothing is appended.
   void addFieldTag(const char* tagName, pugi::xml_node parent, const Attributes& attributes);
 
-  // The steps of `parser`.
-  void openTemplate();
+  // The steps of `parser`, after openTemplate.
   void appendRoot();
   std::string tableBlock(const std::string& opener, platform::Step& at);
   void addCells(pugi::xml_node row, const std::string& keyword);
   void addFields(const std::vector<std::string>& fieldNames);
-  word::Selection& selection();
 
   platform::Trap trap_;
   std::shared_ptr<word::Application> wo_;

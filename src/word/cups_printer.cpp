@@ -53,6 +53,8 @@ JobState stateOf(const detail::CupsSession& session, int job) {
                                        "job-printer-state-message"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
   Response response(cupsDoRequest(session.http(), request, "/"));
+  // A server that keeps no job history forgets a job once it is done with it.
+  if (response.ipp && ippGetStatusCode(response.ipp) == IPP_STATUS_ERROR_NOT_FOUND) return {IPP_JSTATE_COMPLETED, {}};
   if (!response.ipp || ippGetStatusCode(response.ipp) > IPP_STATUS_OK_CONFLICTING) {
     throw commandFailed("the print server at " + session.server() + " does not tell the state of job " +
                         std::to_string(job) + ": " + cupsLastErrorString());

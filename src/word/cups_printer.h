@@ -12,7 +12,8 @@
 // processing. It asks the server at most once every `pollInterval` and
 // answers what it last found in between, so that callers may poll it in a
 // tight loop. A job the server cancelled or aborted counts as finished, and
-// the call that finds it fails once, with the server's reason.
+// the call that finds it fails once, with the server's reason. A job the
+// server no longer knows (one that keeps no job history) counts as finished.
 //
 // Failures are platform::Failure 4198 ("Command failed (...)") whose
 // description names the cause: no print server, no destination at all, an

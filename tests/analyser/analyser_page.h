@@ -14,6 +14,7 @@
 #include "docx_builder.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "platform/message_pump.h"
 #include "template/url.h"
 
@@ -60,7 +61,7 @@ struct Page {
   }
   std::vector<std::string> lines() const { return surface.items(Element::List1); }
 
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   platform::HeadlessContainer container;
   analyser::HeadlessSurface surface;
   analyser::ScriptedDialog dialog;

@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "apps_program.h"
 #include "command_output.h"
 #include "private_cups.h"
+#include "process.h"
 
 using namespace appstest;
 using testing::HasSubstr;
@@ -50,6 +53,60 @@ TEST_F(Printing, MergePrintsOneJobAndReturnsOnceTheServerCompletedIt) {
   EXPECT_THAT(testsupport::pdfText(cups.pdfs()[0]), HasSubstr("Livraison à Besançon"));
   // The job bears the saved document's name, not the template's.
   EXPECT_THAT(cups.pdfs()[0].filename().string(), HasSubstr("Livraison_7"));
+}
+
+// talvero started in the background in `dir`, for a minute at most; status()
+// waits for its exit status, ended() tells whether it has ended, err() what
+// it wrote to standard error.
+class Background {
+ public:
+  Background(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& environment)
+      : ended_(dir / "ended"), err_(dir / "err"), program_("/bin/sh", {"-c", command(args, environment)}) {}
+  bool ended() const { return fs::exists(ended_); }
+  int status() { return std::stoi(program_.readLine()); }
+  std::string err() const { return testsupport::readFile(err_); }
+
+ private:
+  std::string command(const std::vector<std::string>& args, const std::vector<std::string>& environment) const {
+    std::string line = "env";
+    for (const std::string& setting : environment) line += " " + testsupport::shellQuoted(setting);
+    line += " timeout 60 " + testsupport::shellQuoted(TALVERO_BINARY);
+    for (const std::string& arg : args) line += " " + testsupport::shellQuoted(arg);
+    line += " 2>" + testsupport::shellQuoted(err_.string());
+    return line + "; status=$?; touch " + testsupport::shellQuoted(ended_.string()) + "; echo $status";
+  }
+
+  fs::path ended_, err_;
+  testsupport::RunningProgram program_;
+};
+
+TEST_F(Printing, OnAStoppedPrinterTheMergeWaitsUntilItIsEnabled) {
+  cups.disable("office");
+  Background merge(dir.path(), {"merge", templatePath, valuesPath, "-o", outPath, "--print", "--printer", "office"},
+                   cups.environment());
+  while (cups.activeJobs().empty() && !merge.ended()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(merge.ended());
+  EXPECT_TRUE(cups.pdfs().empty());
+  cups.enable("office");
+  EXPECT_EQ(merge.status(), 0) << merge.err();
+  EXPECT_EQ(cups.pdfs().size(), 1u);
+}
+
+TEST_F(Printing, ACancelledJobEndsTheMergesWaitWithItsReason) {
+  cups.disable("office");
+  Background merge(dir.path(), {"merge", templatePath, valuesPath, "-o", outPath, "--print", "--printer", "office"},
+                   cups.environment());
+  std::vector<int> jobs;
+  while ((jobs = cups.activeJobs()).empty() && !merge.ended()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  cups.cancel(jobs[0]);
+  EXPECT_EQ(merge.status(), 1);
+  EXPECT_THAT(merge.err(),
+              HasSubstr("talvero: Erreur lors de la fusion (4198 : Command failed (the print server cancelled job " +
+                        std::to_string(jobs[0]) + " (Livraison 7.docx): "));
 }
 
 TEST_F(Printing, WithoutAPrinterTheUsersDefaultPrinterServes) {

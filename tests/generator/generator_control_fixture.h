@@ -11,6 +11,7 @@
 #include "generator/user_actions.h"
 #include "generator/value_reader_activex.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "platform/message_pump.h"
 
 namespace generator::testing {
@@ -45,7 +46,7 @@ class CountingPrinterDialog : public PrinterDialog {
 };
 
 struct Page {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   HeadlessContainer container;
   HeadlessSurface surface;
   CountingPrinterDialog printerDialog;

@@ -187,7 +187,7 @@ TEST(ControlDisplay, WordThatCannotBeCreatedIsReportedAndReadyNotRaised) {
 }
 
 TEST(ControlTermination, WithoutWordOnlyResetsThePointerSilently) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   HeadlessContainer container;
   HeadlessSurface surface;
   DefaultPrinterDialog dialog;

@@ -14,6 +14,7 @@
 #include "process.h"
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "template/xml_text.h"
 #include "word/application.h"
 
@@ -90,7 +91,7 @@ inline std::string readWithPythonDocx(const std::filesystem::path& docx) {
 
 // A template written from a body, merged with a value document given as text.
 struct MergeRun {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   testsupport::TempDir dir;
   std::shared_ptr<word::Application> application = std::make_shared<word::Application>();
   std::filesystem::path templatePath = dir / "template.docx";

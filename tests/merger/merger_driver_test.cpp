@@ -108,7 +108,7 @@ TEST(MergeDriver, AnOpeningFailureEndsWithoutSaveNorEvent) {
 }
 
 TEST(MergeDriver, WithoutAWordApplicationNothingOpens) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   int generated = 0;
   parser.docGenerated.subscribe([&] { ++generated; });
@@ -122,7 +122,7 @@ TEST(MergeDriver, WithoutAWordApplicationNothingOpens) {
 }
 
 TEST(MergeDriver, TheValueDocumentIsACopyAndReadsBackAsText) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   EXPECT_EQ(parser.xDoc(), "");
   pugi::xml_document document;

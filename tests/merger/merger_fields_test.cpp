@@ -5,22 +5,18 @@
 
 #include "merge_run.h"
 
-namespace merger {
-struct XmlParserProbe {
-  static bool contains(XmlParser& parser, const std::string& text, const std::string& separator) {
-    return parser.contains(text, separator);
-  }
-  static void findReplace(XmlParser& parser, const std::string& value, const std::string& name) {
-    parser.findReplace(value, name);
-  }
-};
-}  // namespace merger
-
 namespace mergetest {
 namespace {
 
 using testsupport::p;
 using ::testing::ElementsAre;
+
+// A parser whose field procedures a test runs alone.
+struct XmlParserProbe : merger::XmlParser {
+  using XmlParser::XmlParser;
+  using XmlParser::contains;
+  using XmlParser::findReplace;
+};
 
 struct ReaderCase {
   std::string value;
@@ -103,21 +99,20 @@ TEST(FieldReplacement, OccurrencesBeforeTheSelectionAreReplacedToo) {
 }
 
 TEST(FieldReplacement, ContainsTellsWhetherTheSeparatorOccurs) {
-  platform::RecordingMessageBox box;
-  merger::XmlParser parser(box);
-  using Probe = merger::XmlParserProbe;
-  EXPECT_TRUE(Probe::contains(parser, "a@@@b", "@@"));
-  EXPECT_TRUE(Probe::contains(parser, "@@", "@@"));
-  EXPECT_FALSE(Probe::contains(parser, "abc", ""));
-  EXPECT_FALSE(Probe::contains(parser, "", "@@"));
-  EXPECT_FALSE(Probe::contains(parser, "a@b", "@@"));
+  testsupport::RecordingMessageBox box;
+  XmlParserProbe parser(box);
+  EXPECT_TRUE(parser.contains("a@@@b", "@@"));
+  EXPECT_TRUE(parser.contains("@@", "@@"));
+  EXPECT_FALSE(parser.contains("abc", ""));
+  EXPECT_FALSE(parser.contains("", "@@"));
+  EXPECT_FALSE(parser.contains("a@b", "@@"));
   EXPECT_TRUE(box.texts().empty());
 }
 
 TEST(FieldReplacement, AFailureIsReportedAndEndsOnlyTheReplacement) {
-  platform::RecordingMessageBox box;
-  merger::XmlParser parser(box);
-  merger::XmlParserProbe::findReplace(parser, "v", "A");
+  testsupport::RecordingMessageBox box;
+  XmlParserProbe parser(box);
+  parser.findReplace("v", "A");
   EXPECT_THAT(box.texts(), ElementsAre("[findReplace] Erreur #91 : Object variable not set (no document is open)\r\n"
                                        "à la ligne 4"));
 }

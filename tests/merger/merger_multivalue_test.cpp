@@ -81,7 +81,7 @@ TEST(MultiValue, AValueHoldingAKeywordIsNotExpandedAgain) {
 }
 
 TEST(MultiValue, WithoutADocumentTheFailureIsReported) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   merger::XmlParser parser(box);
   platform::Dictionary in, out;
   parser.findReplaceMultis(in, out);

@@ -6,11 +6,13 @@
 #include "platform/message_box.h"
 #include "platform/message_pump.h"
 #include "platform/trap.h"
+#include "recording_message_box.h"
 
 #include <memory>
 #include <thread>
 
 using namespace platform;
+using testsupport::RecordingMessageBox;
 
 TEST(Dictionary, KeepsInsertionOrderAndExactKeys) {
   Dictionary d;
@@ -128,6 +130,17 @@ TEST(LineEscape, WritesBackslashAndLineBreaksAsTwoCharactersAndReadsThemBack) {
   EXPECT_EQ(platform::escapeLineBreaks(text), "C:\\\\dir\\r\\nnext\tline\\r");
   EXPECT_EQ(platform::unescapeLineBreaks(platform::escapeLineBreaks(text)), text);
   EXPECT_EQ(platform::unescapeLineBreaks("a\\"), "a\\");
+}
+
+TEST(CountingMessageBox, CountsEveryBoxAndReportsAllButQuestions) {
+  RecordingMessageBox inner;
+  inner.answerNext(Answer::No);
+  CountingMessageBox box(inner);
+  EXPECT_EQ(box.show({"voulez vous le créer ? ", Buttons::YesNo, Icon::Question, "talvero"}), Answer::No);
+  box.show({"Erreur", Buttons::OK, Icon::None, "talvero"});
+  EXPECT_EQ(box.count(), 2);
+  EXPECT_EQ(box.reports(), 1);
+  EXPECT_EQ(inner.messages().size(), 2u);
 }
 
 TEST(MessagePump, RunsPostedWorkOnThePumpingThread) {

@@ -7,15 +7,30 @@
 #include "docx_builder.h"
 #include "worked_example.h"
 #include "platform/message_box.h"
+#include "recording_message_box.h"
 #include "scanner/doc_parser.h"
 #include "word/application.h"
+#include "word/selection.h"
 
 namespace scanner {
 
+// A parser whose finder and classifiers a test drives one by one.
+struct DocParserProbe : DocParser {
+  using DocParser::DocParser;
+  void open() { openTemplate(); }
+  using DocParser::nextKeyword;
+  std::string selected() { return selection().Text(); }
+  using DocParser::isTableKeyword;
+  bool isWithinTable() { return DocParser::isWithinTable(""); }
+  int cellNumRow() { return DocParser::cellNumRow(""); }
+  int cellNumCol() { return DocParser::cellNumCol(""); }
+  using DocParser::isChild;
+};
+
 struct Scan {
   std::shared_ptr<word::Application> app = std::make_shared<word::Application>();
-  platform::RecordingMessageBox box;
-  DocParser parser{box};
+  testsupport::RecordingMessageBox box;
+  DocParserProbe parser{box};
   int generated = 0;
 
   explicit Scan(const std::string& templatePath, const std::string& type = "T", const std::string& id = "1") {

@@ -61,7 +61,7 @@ TEST(ScanFailure, MissingTemplateIsReportedAtTheFirstStep) {
 }
 
 TEST(ScanFailure, ScanWithoutWordApplication) {
-  platform::RecordingMessageBox box;
+  testsupport::RecordingMessageBox box;
   DocParser parser(box);
   parser.parser();
   EXPECT_EQ(box.texts(), std::vector<std::string>{"Erreur dans parser : 91 : Object variable not set (wo)\r\nLigne 1"});

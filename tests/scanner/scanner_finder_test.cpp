@@ -6,22 +6,6 @@
 #include "word/selection.h"
 
 namespace scanner {
-
-// Reaches the finder and classifiers of a parser whose template is open.
-struct DocParserProbe {
-  DocParser& parser;
-  void open() {
-    parser.openTemplate();
-  }
-  std::string nextKeyword() { return parser.nextKeyword(); }
-  std::string selected() { return parser.wordSelection_->Text(); }
-  bool isTableKeyword(const std::string& text) { return parser.isTableKeyword(text); }
-  bool isWithinTable() { return parser.isWithinTable(""); }
-  int cellNumRow() { return parser.cellNumRow(""); }
-  int cellNumCol() { return parser.cellNumCol(""); }
-  bool isChild(const std::string& name, NameIndex& nodes) { return parser.isChild(name, nodes); }
-};
-
 namespace {
 
 using testsupport::p;
@@ -29,14 +13,14 @@ using testsupport::table;
 
 TEST(Finder, WithoutMarksFindsNothing) {
   BodyScan scan(p("No keyword here."));
-  DocParserProbe probe{scan.parser};
+  DocParserProbe& probe = scan.parser;
   probe.open();
   EXPECT_EQ(probe.nextKeyword(), "null");
 }
 
 TEST(Finder, InvalidKeywordGivesNullWithTheSelectionOnIt) {
   BodyScan scan(p("$$Name$$ then $$name$$, $$fin$$ $$multival(a,b,\"; \")$$"));
-  DocParserProbe probe{scan.parser};
+  DocParserProbe& probe = scan.parser;
   probe.open();
   EXPECT_EQ(probe.nextKeyword(), "Name");
   EXPECT_EQ(probe.nextKeyword(), "null");
@@ -50,7 +34,7 @@ TEST(Finder, InvalidKeywordGivesNullWithTheSelectionOnIt) {
 
 TEST(Finder, TellsTheCellOfTheKeywordJustFound) {
   BodyScan scan(p("$$Out$$") + table({{"a", "b", "c"}, {"d", "e", "$$In$$"}}));
-  DocParserProbe probe{scan.parser};
+  DocParserProbe& probe = scan.parser;
   probe.open();
   ASSERT_EQ(probe.nextKeyword(), "Out");
   EXPECT_FALSE(probe.isWithinTable());
@@ -61,9 +45,8 @@ TEST(Finder, TellsTheCellOfTheKeywordJustFound) {
 }
 
 TEST(Finder, ClassifiersReportTheirOwnFailures) {
-  platform::RecordingMessageBox box;
-  DocParser parser(box);
-  DocParserProbe probe{parser};
+  testsupport::RecordingMessageBox box;
+  DocParserProbe probe(box);
   EXPECT_TRUE(probe.isTableKeyword("table condition=\"Client:Id=Order:Client\" orderby=\"Order:Date\""));
   EXPECT_FALSE(probe.isTableKeyword("tables condition=\"A=B\""));
   EXPECT_FALSE(probe.isTableKeyword("Name"));
@@ -84,9 +67,8 @@ TEST(Finder, ClassifiersReportTheirOwnFailures) {
 }
 
 TEST(IsChild, MatchesExactNamesAmongTheChildren) {
-  platform::RecordingMessageBox box;
-  DocParser parser(box);
-  DocParserProbe probe{parser};
+  testsupport::RecordingMessageBox box;
+  DocParserProbe probe(box);
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("object");
   NameIndex children(root);

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/temp_files.h"
+#include "process.h"
 
 extern char** environ;
 
@@ -62,55 +63,6 @@ void requireComponents() {
     throw std::runtime_error(
         "the private print server's PDF printer (cups-pdf) runs only as root: run the printing tests as root");
   }
-}
-
-struct Ran {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-// This process's environment with `settings` (NAME=VALUE) in place of theirs.
-std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
-  std::vector<std::string> variables;
-  for (char** variable = environ; *variable; ++variable) {
-    const std::string entry = *variable;
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& setting : settings) replaced = replaced || setting.compare(0, name.size(), name) == 0;
-    if (!replaced) variables.push_back(entry);
-  }
-  variables.insert(variables.end(), settings.begin(), settings.end());
-  return variables;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> result;
-  for (std::string& text : texts) result.push_back(text.data());
-  result.push_back(nullptr);
-  return result;
-}
-
-Ran runProgram(const std::vector<std::string>& args, const fs::path& capture,
-               const std::vector<std::string>& settings = {}) {
-  std::vector<std::string> copies = args;
-  std::vector<char*> argv = pointers(copies);
-  std::vector<std::string> variables = environmentWith(settings);
-  std::vector<char*> envp = pointers(variables);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + args.front() + ": " + std::strerror(error));
-  Ran ran;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  ran.output = readFile(capture);
-  return ran;
 }
 
 int freeLoopbackPort() {
@@ -178,7 +130,7 @@ std::string randomHex() {
 
 }  // namespace
 
-PrivateCups::PrivateCups() {
+PrivateCups::PrivateCups(bool keepJobHistory) : keepJobHistory_(keepJobHistory) {
   requireComponents();
   // A destination named by the environment would hide the user's default.
   unsetenv("PRINTER");
@@ -231,7 +183,8 @@ void PrivateCups::writeConfiguration(int port) {
             "BrowseLocalProtocols none\n"
             "WebInterface No\n"
             "DefaultShared No\n"
-            "DefaultAuthType None\n"
+            "DefaultAuthType None\n" +
+            std::string(keepJobHistory_ ? "" : "PreserveJobHistory No\n") +
             "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n</Location>\n"
             "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
             "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -315,9 +268,9 @@ void PrivateCups::useInThisProcess() const {
 std::string PrivateCups::tool(const std::vector<std::string>& args) {
   std::vector<std::string> withServer = {args.front(), "-h", server_};
   withServer.insert(withServer.end(), args.begin() + 1, args.end());
-  const Ran ran = runProgram(withServer, scratch_ / "tool.out", environment());
-  if (ran.status != 0) throw std::runtime_error(args.front() + " failed: " + ran.output);
-  return ran.output;
+  const Outcome ran = runProgram(withServer.front(), {withServer.begin() + 1, withServer.end()}, {}, environment());
+  if (ran.status != 0) throw std::runtime_error(args.front() + " failed: " + ran.out + ran.err);
+  return ran.out;
 }
 
 void PrivateCups::addPdfPrinter(const std::string& name) {

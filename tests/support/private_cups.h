@@ -37,7 +37,9 @@ class PrivateCups {
  public:
   // Starts the server; throws std::runtime_error naming the cause when it
   // cannot (a missing component, not root, cupsd not answering).
-  PrivateCups();
+  // `keepJobHistory` off: the server forgets each job as soon as it is done
+  // with it (PreserveJobHistory No), as some sites set it.
+  explicit PrivateCups(bool keepJobHistory = true);
   // Stops the server and removes its folder and its cups-pdf settings.
   ~PrivateCups();
   PrivateCups(const PrivateCups&) = delete;
@@ -80,9 +82,10 @@ class PrivateCups {
   std::string tool(const std::vector<std::string>& args);
   std::vector<int> listedJobs(const std::vector<std::string>& lpstatArgs);
 
-  TempDir scratch_;           // the tool's output
+  TempDir scratch_;           // holds root_
   std::filesystem::path root_;  // every folder of the server's
   std::filesystem::path clients_;
+  bool keepJobHistory_;
   std::string instance_;      // cups-pdf's instance name
   std::filesystem::path pdfSettings_;
   std::string server_;

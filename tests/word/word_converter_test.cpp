@@ -108,3 +108,35 @@ TEST_F(OfficeConversion, AMissingSourceIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the office is started with, seen from inside: a stand-in program
+// writes its network interfaces, proxy settings and arguments where the
+// office would write its result.
+TEST_F(OfficeConversion, TheOfficeRunsWithoutNetworkOrShell) {
+  const fs::path probe = dir / "probe";
+  testsupport::writeFile(probe,
+                         "#!/bin/sh\n"
+                         "for last; do :; done\n"
+                         "out=\"$(dirname \"$(dirname \"$last\")\")/out/$(basename \"${last%.*}\").pdf\"\n"
+                         "{ tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '; echo \"proxy=$http_proxy\";"
+                         "  printf 'arg=%s\\n' \"$@\"; } > \"$out\"\n");
+  fs::permissions(probe, fs::perms::owner_all);
+  word::OfficeConverter::Options options;
+  options.program = probe.string();
+  word::OfficeConverter converter(options);
+  const fs::path source = document("it's $(a) name; rm -rf x.docx", "text");
+  converter.convert({source.string(), (dir / "seen.txt").string(), "pdf"});
+  const std::string seen = testsupport::readFile(dir / "seen.txt");
+  EXPECT_THAT(seen, HasSubstr("proxy=http://127.0.0.1:9"));
+  // Where the kernel grants a network namespace, only its loopback is there.
+  if (testsupport::commandOutput("unshare --net true 2>/dev/null")) {
+    EXPECT_THAT(seen, testing::StartsWith("lo\nproxy="));
+  }
+  // The caller's file name never reaches the command line.
+  EXPECT_THAT(seen, testing::Not(HasSubstr("rm -rf")));
+  EXPECT_THAT(seen, HasSubstr("arg=--convert-to\narg=pdf:writer_pdf_Export\n"));
+}
+
+}  // namespace

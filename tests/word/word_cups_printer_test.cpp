@@ -113,6 +113,20 @@ TEST_F(CupsPrinterTest, APrinterThatRejectsJobsRefusesTheJob) {
   EXPECT_EQ(printer.pendingJobs(), 0);
 }
 
+TEST(CupsPrinterWithoutHistory, AJobTheServerForgetsOnceDoneCountsAsFinished) {
+  testsupport::PrivateCups cups(/*keepJobHistory=*/false);
+  cups.useInThisProcess();
+  cups.addPdfPrinter("office");
+  testsupport::TempDir dir;
+  testsupport::writeDocx(dir / "a.docx", testsupport::p("oublié"));
+  word::CupsPrinter printer("office");
+  printer.submit(testsupport::readFile(dir / "a.docx"), "a.docx");
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (printer.pendingJobs() != 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(printer.pendingJobs(), 0);
+  EXPECT_EQ(cups.pdfs().size(), 1u);
+}
+
 TEST(CupsPrinterWithoutServer, NoServerIsNamed) {
   testsupport::TempDir dir;
   setenv("CUPS_SERVER", "127.0.0.1:1", 1);

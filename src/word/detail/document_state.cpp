@@ -74,14 +74,14 @@ bool hasDeclaration(const pugi::xml_document& document) {
 // everything else is written by pugixml.
 class TreeWriter {
  public:
-  TreeWriter(pugi::xml_writer& out, const std::deque<RowNode>& rows) : out_(out) {
-    for (const RowNode& row : rows) {
-      if (!row.pattern || !row.table->alive) continue;
+  TreeWriter(pugi::xml_writer& out, const Pool<RowNode>& rows) : out_(out) {
+    rows.forEach([this](const RowNode& row) {
+      if (!row.pattern || !row.table->alive) return;
       light_.emplace(row.node.internal_object(), &row);
       for (pugi::xml_node n = row.node.parent(); n.type() == pugi::node_element; n = n.parent()) {
         if (!holders_.insert(n.internal_object()).second) break;
       }
-    }
+    });
   }
 
   void write(const pugi::xml_document& document) {

@@ -12,6 +12,7 @@
 #include "word/detail/conventions.h"
 #include "word/detail/model.h"
 #include "word/detail/package.h"
+#include "word/detail/pool.h"
 #include "word/detail/row_pattern.h"
 
 namespace word::detail {
@@ -132,10 +133,10 @@ class DocumentState {
   bool changed_ = false;
   std::map<std::string, std::string> otherParts_;  // replaced, by name
 
-  std::deque<Paragraph> paragraphs_;
-  std::deque<TableNode> tables_;
-  std::deque<RowNode> rows_;
-  std::deque<CellNode> cells_;
+  Pool<Paragraph> paragraphs_;
+  Pool<TableNode> tables_;
+  Pool<RowNode> rows_;
+  Pool<CellNode> cells_;
   pugi::xml_document patternRows_;  // the empty rows the patterns stand for
   std::deque<RowPattern> patterns_;
   std::size_t lightRows_ = 0;

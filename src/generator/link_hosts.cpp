@@ -1,0 +1,73 @@
+#include "generator/link_hosts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/failure.h"
+#include "platform/temp_files.h"
+
+namespace generator {
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::string userConfigFolder() {
+  const std::string config = environment("XDG_CONFIG_HOME");
+  if (!config.empty() && config.front() == '/') return config + "/talvero";
+  return environment("HOME") + "/.config/talvero";
+}
+
+std::string userPropertiesFile() { return userConfigFolder() + "/control.properties"; }
+
+TrustedHosts::TrustedHosts(std::string path) : path_(std::move(path)) {
+  std::ifstream in(path_);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) hosts_.push_back(line);
+  }
+}
+
+TrustedHosts TrustedHosts::ofUser() { return TrustedHosts(userConfigFolder() + "/trusted-hosts"); }
+
+bool TrustedHosts::contains(const std::string& host) const {
+  return std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end();
+}
+
+void TrustedHosts::add(const std::string& host) {
+  if (contains(host)) return;
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error) throw platform::Failure(76, "Path not found (" + folder.string() + ")");
+    ::chmod(folder.c_str(), 0700);
+  }
+  hosts_.push_back(host);
+  std::string text;
+  for (const std::string& each : hosts_) text += each + "\n";
+  platform::writePrivateFile(path_, text);
+}
+
+bool allowLinkHost(const std::string& requested, const std::string& saved, TrustedHosts& trusted,
+                   platform::MessageBox& box) {
+  if (requested == saved || trusted.contains(requested)) return true;
+  const platform::Message question{"Ce lien demande de générer les documents avec le serveur\r\n" + requested +
+                                       "\r\nqui n'est pas le vôtre (" + saved +
+                                       ").\r\nFaire confiance à ce serveur pour les liens ?",
+                                   platform::Buttons::YesNo, platform::Icon::Exclamation, "talvero"};
+  if (box.show(question) != platform::Answer::Yes) return false;
+  trusted.add(requested);
+  return true;
+}
+
+}  // namespace generator
