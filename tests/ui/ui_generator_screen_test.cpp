@@ -25,7 +25,6 @@
 #include "ui_modal.h"
 #include "word/application.h"
 #include "word/document.h"
-#include "word/print_backend.h"
 
 using namespace generator;
 using namespace generator::testing;
@@ -33,13 +32,6 @@ namespace fs = std::filesystem;
 using E = Element;
 
 namespace {
-
-class RecordingPrinter : public word::PrintBackend {
- public:
-  void submit(const std::string&, const std::string& name) override { names.push_back(name); }
-  int pendingJobs() override { return 0; }
-  std::vector<std::string> names;
-};
 
 // A control on its Qt screen, its boxes Qt's.
 struct QtPage {
