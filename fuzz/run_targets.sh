@@ -34,7 +34,7 @@ for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log" | tail -1)
   printf '%-16s %12s executions  %s\n' "$name" "${runs:-?}" "$status"
-  [ "$status" = ok ] || grep -m3 -E "ERROR|SUMMARY|runtime error" "$work/$name.log" | sed 's/^/    /'
+  [ "$status" = ok ] || { grep -m3 -E "ERROR|SUMMARY|runtime error" "$work/$name.log" || true; } | sed "s/^/    /"
 done
 if [ "$failed" -ne 0 ]; then
   echo "findings (inputs) in $work/findings; logs in $work/*.log" >&2

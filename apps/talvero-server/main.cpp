@@ -29,11 +29,13 @@ bool parsePort(const std::string& text, int& port) {
 
 int serve(const valueserver::ServerOptions& options) {
   valueserver::ValueServer server(options);
+  // Before the line that tells the port: a stop asked for as soon as it is
+  // read is a clean stop.
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
   int port = server.start();
   std::printf("talvero-server: listening on %s (port %d)\n", server.url().c_str(), port);
   std::fflush(stdout);
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   while (!stopRequested) platform::sleepMilliseconds(50);
   server.stop();
   return 0;

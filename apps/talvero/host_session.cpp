@@ -64,7 +64,9 @@ bool isTextProperty(const std::string& name) {
   return name == "oid" || name == "mid" || name == "objectType" || name == "host";
 }
 
-bool isFlagProperty(const std::string& name) { return name == "batchProcess" || name == "bquit"; }
+bool isFlagProperty(const std::string& name) {
+  return name == "batchProcess" || name == "bquit" || name == "keepFields";
+}
 
 }  // namespace
 
@@ -216,7 +218,8 @@ ordered_json HostSession::setProperty(const std::string& name, const json& value
   } else if (isFlagProperty(name)) {
     if (!value.is_boolean()) throw RequestError{"wrong type: \"" + name + "\" must be true or false"};
     if (name == "batchProcess") c.batchProcess(value.get<bool>());
-    else c.bquit(value.get<bool>());
+    else if (name == "bquit") c.bquit(value.get<bool>());
+    else c.keepFields(value.get<bool>());
   } else {
     throw RequestError{"unknown property \"" + name + "\""};
   }
@@ -231,6 +234,7 @@ ordered_json HostSession::getProperty(const std::string& name) {
   if (name == "host") return c.host();
   if (name == "batchProcess") return c.batchProcess();
   if (name == "bquit") return c.bquit();
+  if (name == "keepFields") return c.keepFields();
   throw RequestError{"unknown property \"" + name + "\""};
 }
 

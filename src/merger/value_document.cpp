@@ -10,41 +10,27 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
                                    pugi::parse_pi | pugi::parse_doctype;
 
+// Each kind of node and pugixml's type for it.
+constexpr std::pair<ValueDocument::Kind, pugi::xml_node_type> kTypes[] = {
+    {ValueDocument::Kind::element, pugi::node_element},
+    {ValueDocument::Kind::pcdata, pugi::node_pcdata},
+    {ValueDocument::Kind::cdata, pugi::node_cdata},
+    {ValueDocument::Kind::comment, pugi::node_comment},
+    {ValueDocument::Kind::pi, pugi::node_pi},
+    {ValueDocument::Kind::declaration, pugi::node_declaration},
+    {ValueDocument::Kind::doctype, pugi::node_doctype},
+};
+
 ValueDocument::Kind kindOf(pugi::xml_node_type type) {
-  switch (type) {
-    case pugi::node_pcdata:
-      return ValueDocument::Kind::pcdata;
-    case pugi::node_cdata:
-      return ValueDocument::Kind::cdata;
-    case pugi::node_comment:
-      return ValueDocument::Kind::comment;
-    case pugi::node_pi:
-      return ValueDocument::Kind::pi;
-    case pugi::node_declaration:
-      return ValueDocument::Kind::declaration;
-    case pugi::node_doctype:
-      return ValueDocument::Kind::doctype;
-    default:
-      return ValueDocument::Kind::element;
+  for (const auto& [kind, pugiType] : kTypes) {
+    if (pugiType == type) return kind;
   }
+  return ValueDocument::Kind::element;
 }
 
 pugi::xml_node_type typeOf(ValueDocument::Kind kind) {
-  switch (kind) {
-    case ValueDocument::Kind::pcdata:
-      return pugi::node_pcdata;
-    case ValueDocument::Kind::cdata:
-      return pugi::node_cdata;
-    case ValueDocument::Kind::comment:
-      return pugi::node_comment;
-    case ValueDocument::Kind::pi:
-      return pugi::node_pi;
-    case ValueDocument::Kind::declaration:
-      return pugi::node_declaration;
-    case ValueDocument::Kind::doctype:
-      return pugi::node_doctype;
-    case ValueDocument::Kind::element:
-      break;
+  for (const auto& [ownKind, pugiType] : kTypes) {
+    if (ownKind == kind) return pugiType;
   }
   return pugi::node_element;
 }

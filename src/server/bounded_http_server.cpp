@@ -58,14 +58,25 @@ constexpr std::string_view kHeadTooSlow =
     "HTTP/1.1 408 Request Timeout\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 31\r\n"
     "Connection: close\r\n\r\nThe request did not come in time";
 
-// The value of Content-Length in `head`, 0 when it has none.
-std::size_t contentLength(std::string_view head) {
-  constexpr std::string_view name = "\r\ncontent-length:";
+// Where the value of the header `name` ("\r\nname:", lower case) begins
+// in `head`; npos when it has none.
+std::size_t headerValue(std::string_view head, std::string_view name) {
   auto it = std::search(head.begin(), head.end(), name.begin(), name.end(),
                         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-  if (it == head.end()) return 0;
+  if (it == head.end()) return std::string_view::npos;
   std::size_t at = static_cast<std::size_t>(it - head.begin()) + name.size();
   while (at < head.size() && head[at] == ' ') ++at;
+  return at;
+}
+
+// The value of Content-Length in `head`, 0 when it has none. A client that
+// asks to be told to go on (Expect: 100-continue) sends no body before it
+// is told, so its body is not waited for.
+std::size_t contentLength(std::string_view head) {
+  const std::size_t expect = headerValue(head, "\r\nexpect:");
+  if (expect != std::string_view::npos && head.substr(expect, 3) == "100") return 0;
+  std::size_t at = headerValue(head, "\r\ncontent-length:");
+  if (at == std::string_view::npos) return 0;
   std::size_t length = 0;
   for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at) {
     length = std::min<std::size_t>(length * 10 + static_cast<std::size_t>(head[at] - '0'), kWholeBody);

@@ -41,6 +41,10 @@ constexpr int designHeight = 3015;
 
 GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("talvero"));
+  // The design's captions fit its elements at the classic 8 point size.
+  QFont designFont = font();
+  designFont.setPointSize(8);
+  setFont(designFont);
   const double dpi = screenDpi(*this);
   setFixedSize(twipsToPixels(designWidth, dpi), twipsToPixels(designHeight, dpi));
   for (const Design& design : designs) {
@@ -49,8 +53,7 @@ GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
     switch (design.kind) {
       case Kind::label: {
         auto* label = new QLabel(this);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // one line a caption line, clipped as designed
         widget = label;
         break;
       }

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "recording_message_box.h"
 #include "platform/message_pump.h"
+#include "word/print_backend.h"
 
 namespace generator::testing {
 
@@ -36,6 +37,17 @@ class RecordingViewer : public DocumentViewer {
  public:
   void open(const std::string& path) override { opened.push_back(path); }
   std::vector<std::string> opened;
+};
+
+// Keeps every document printed; jobs finish at once.
+class RecordingPrinter : public word::PrintBackend {
+ public:
+  void submit(const std::string& package, const std::string& name) override {
+    names.push_back(name);
+    packages.push_back(package);
+  }
+  int pendingJobs() override { return 0; }
+  std::vector<std::string> names, packages;
 };
 
 // Counts the printer dialogs shown.

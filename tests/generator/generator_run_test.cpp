@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingPrinter : public word::PrintBackend {
- public:
-  void submit(const std::string& package, const std::string& name) override {
-    names.push_back(name);
-    packages.push_back(package);
-  }
-  int pendingJobs() override { return 0; }
-  std::vector<std::string> names, packages;
-};
-
 mode_t modeOf(const std::string& path) {
   struct stat info {};
   ::lstat(path.c_str(), &info);

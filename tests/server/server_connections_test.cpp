@@ -38,6 +38,12 @@ class RawClient {
 
   bool connected() const { return connected_; }
   bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
+  // What the server sent first (after at most 10 s of silence).
+  std::string readSome() {
+    char buffer[4096];
+    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+  }
   // Everything until the server closes (or 10 s of silence).
   std::string readAll() {
     std::string reply;
@@ -125,6 +131,14 @@ TEST(ServerConnections, ConnectionsBeyondTheLimitAreAnswered503) {
   RawClient later(server->port());
   ASSERT_TRUE(later.send(kTableList));
   EXPECT_THAT(later.readAll(), StartsWith("HTTP/1.1 200 "));
+}
+
+TEST(ServerConnections, AClientWaitingToBeToldToSendItsBodyIsTold) {
+  auto server = serverWith([](auto&) {});
+  RawClient client(server->port());
+  ASSERT_TRUE(client.send("POST /Corvane-dev/ValueReader HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n"
+                          "Content-Length: 200000\r\nExpect: 100-continue\r\n\r\n"));
+  EXPECT_THAT(client.readSome(), StartsWith("HTTP/1.1 100 Continue"));
 }
 
 TEST(ServerConnections, KeptAliveConnectionsAnswerRequestAfterRequest) {

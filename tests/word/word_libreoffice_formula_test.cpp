@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         LibreOfficeCase{"OutsideTheTable", "ooow:sum <D2:D4>", "9.99", "kept"},
         LibreOfficeCase{"DivisionByZero", "ooow:<C2>/0", "9.99", "kept"},
         LibreOfficeCase{"NeitherSyntax", "ooow:sum <C2:", "9.99", "kept"},
+        LibreOfficeCase{"CellNameOfManyLetters", "ooow:sum <ZONEINFO2>", "9.99", "kept"},
         LibreOfficeCase{"WordSyntaxStaysWords", "SUM(B2:B4)", "0.00", "4"}),
     [](const testing::TestParamInfo<LibreOfficeCase>& tested) { return std::string(tested.param.name); });
 

@@ -27,21 +27,25 @@ struct Shape {
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
+std::string twoCellRow(const std::string& a, const std::string& b) { return "<w:tr>" + cell(a) + cell(b) + "</w:tr>"; }
+
+const std::string kHeader = twoCellRow(para("h1"), para("h2"));
+
 const Shape kShapes[] = {
-    {"PlainCells", tbl("<w:tr>" + cell(para("h1")) + cell(para("h2")) + "</w:tr><w:tr>" + cell(para("$$a$$")) +
-                       cell(para("$$b$$")) + "</w:tr>")},
+    {"PlainCells", tbl(kHeader + twoCellRow(para("$$a$$"), para("$$b$$")))},
     {"FormattedCellsAndRowProperties",
-     tbl("<w:tr>" + cell(para("h1")) + cell(para("h2")) + "</w:tr><w:tr w:rsidR=\"00A1\" w14:paraId=\"1A2B\">" +
-         "<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx><w:trPr><w:trHeight w:val=\"500\"/></w:trPr>" +
+     tbl(kHeader + "<w:tr w:rsidR=\"00A1\" w14:paraId=\"1A2B\">" +
+         "<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx>" +
+         "<w:trPr><w:trHeight w:val=\"500\"/></w:trPr>" +
          cell(para("$$a$$", "<w:b/><w:color w:val=\"FF0000\"/>", "<w:jc w:val=\"right\"/><w:rPr><w:i/></w:rPr>")) +
-         cell(para("$$b$$", "", "<w:spacing w:after=\"0\"/>"), "<w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:shd w:fill=\"EEEEEE\"/>") +
+         cell(para("$$b$$", "", "<w:spacing w:after=\"0\"/>"),
+              "<w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:shd w:fill=\"EEEEEE\"/>") +
          "</w:tr>")},
-    {"TotalsRowBelow", tbl("<w:tr>" + cell(para("h1")) + cell(para("h2")) + "</w:tr><w:tr>" + cell(para("$$a$$", "<w:u w:val=\"single\"/>")) +
-                           cell(para("$$b$$")) + "</w:tr><w:tr>" + cell(para("Total")) + cell(para("$$t$$")) + "</w:tr>")},
-    {"NestedInACell", tbl("<w:tr>" + cell(para("outer") + tbl("<w:tr>" + cell(para("h1")) + cell(para("h2")) +
-                                                               "</w:tr><w:tr>" + cell(para("$$a$$")) + cell(para("$$b$$")) + "</w:tr>") +
-                                          para("")) +
-                          "</w:tr>")},
+    {"TotalsRowBelow", tbl(kHeader + twoCellRow(para("$$a$$", "<w:u w:val=\"single\"/>"), para("$$b$$")) +
+                           twoCellRow(para("Total"), para("$$t$$")))},
+    {"NestedInACell",
+     tbl("<w:tr>" + cell(para("outer") + tbl(kHeader + twoCellRow(para("$$a$$"), para("$$b$$"))) + para("")) +
+         "</w:tr>")},
 };
 
 class LightRowTest : public wordtest::EngineTest, public testing::WithParamInterface<Shape> {

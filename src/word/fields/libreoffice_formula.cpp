@@ -254,10 +254,12 @@ class Parser {
     Cell cell;
     const std::size_t start = at_;
     while (at_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[at_]))) {
+      // Three letters at most: a longer name is no cell, and would overflow.
+      if (at_ - start == 3) throw Unreadable{};
       cell.column = cell.column * 26 + (std::toupper(static_cast<unsigned char>(text_[at_])) - 'A' + 1);
       ++at_;
     }
-    if (at_ == start || at_ - start > 3) throw Unreadable{};
+    if (at_ == start) throw Unreadable{};
     const std::size_t digits = at_;
     while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) {
       cell.row = cell.row * 10 + (text_[at_] - '0');
