@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Formula", "= 2 + 3", "5", "5"},
         KindCase{"FormulaPicture", "=1/3 \\# 0,00", "0,33", "0,33"},
         KindCase{"FormulaCardText", "=20+1 \\* OrdText", "twenty-first", "twenty-first"},
+        // Numbers a form cannot show keep their digits.
+        KindCase{"CardTextBeyondTheBillions", "QUOTE 5000000000000 \\* CardText", "5000000000000", "5000000000000"},
+        KindCase{"OrdinalBeyondTheLargestWhole", "QUOTE 99999999999999999999 \\* Ordinal", "99999999999999999999",
+                 "99999999999999999999"},
+        KindCase{"RomanOfAHugeNumber", "QUOTE 1000000000000000 \\* Roman", "1000000000000000", "1000000000000000"},
+        KindCase{"AlphabeticOfAHugeNumber", "QUOTE 1000000000000 \\* ALPHABETIC", "1000000000000", "1000000000000"},
         // Fields that need page layout, an index, a merge or a link keep their results.
         KindCase{"Page", "PAGE", kKept, kKept},
         KindCase{"NumPages", "NUMPAGES \\* Arabic", kKept, kKept},

@@ -142,8 +142,25 @@ std::string hex(long value) {
   return out;
 }
 
+// The largest numbers each form shows; beyond, the result keeps its digits.
+// Words go up to the billions. Roman numerals and letters grow with the
+// number: without a bound, a large one would fill the memory.
+constexpr double kLargestWhole = 9e18;  // within a long, so that lround is defined
+constexpr long kLargestInWords = 999999999999L;
+constexpr long kLargestRoman = 32767;
+constexpr long kLargestAlphabetic = 780;
+
+bool showable(const std::string& form, long whole) {
+  if (form == "cardtext" || form == "ordtext" || form == "dollartext") return std::labs(whole) <= kLargestInWords;
+  if (form == "roman") return whole <= kLargestRoman;
+  if (form == "alphabetic") return whole <= kLargestAlphabetic;
+  return true;
+}
+
 std::optional<std::string> numberForm(const std::string& form, double number) {
+  if (!(std::fabs(number) <= kLargestWhole)) return std::nullopt;
   const long whole = std::lround(number);
+  if (!showable(form, whole)) return std::nullopt;
   if (form == "arabic") return std::to_string(whole);
   if (form == "cardtext") return cardinal(whole);
   if (form == "ordtext") return ordinalWords(cardinal(whole));
