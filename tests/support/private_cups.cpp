@@ -109,7 +109,9 @@ void removeStaleSettings() {
 fs::path clientFolder() {
   // Never destroyed, so that it is still there for the removal at exit.
   static const fs::path* const folder = [] {
-    const std::string pattern = (new platform::PrivateFolder("talvero-cups-clients-"))->path();
+    // Kept where the leak checker sees it: the folder is removed at exit.
+    static const platform::PrivateFolder* const kept = new platform::PrivateFolder("talvero-cups-clients-");
+    const std::string pattern = kept->path();
     fs::create_directories(fs::path(pattern) / "etc");
     fs::create_directories(fs::path(pattern) / "home");
     std::atexit([] {
