@@ -1,10 +1,6 @@
 // talvero open-url LINK: a generation asked for by a link of the business
 // web application, on the control's screen; talvero install-desktop: makes
 // this program the user's handler of talvero: links.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +15,11 @@
 #include "host_page.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
+#include "platform/run_program.h"
 #include "platform/temp_files.h"
 #include "print_options.h"
 #include "platform/message_box.h"
 #include "word/application.h"
-
-extern char** environ;
 
 namespace app {
 
@@ -133,18 +128,6 @@ std::string desktopEntry(const std::string& program) {
          "Categories=Office;\n";
 }
 
-// Runs `args` without a shell; its exit status, -1 when it could not run.
-int runTool(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 int installDesktopCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::printf(
@@ -174,12 +157,12 @@ int installDesktopCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "talvero install-desktop: %s\n", failure.what());
     return 1;
   }
-  if (runTool({"xdg-mime", "default", desktopFileName, "x-scheme-handler/talvero"}) != 0) {
+  if (platform::runProgram({"xdg-mime", "default", desktopFileName, "x-scheme-handler/talvero"}) != 0) {
     std::fprintf(stderr, "talvero install-desktop: xdg-mime could not make %s the handler of talvero: links\n",
                  entry.c_str());
     return 1;
   }
-  runTool({"update-desktop-database", folder.string()});  // a cache some desktops read; optional
+  platform::runProgram({"update-desktop-database", folder.string()});  // a cache some desktops read; optional
   std::printf("%s\n", entry.c_str());
   return 0;
 }

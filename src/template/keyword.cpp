@@ -26,7 +26,13 @@ std::string_view piece(const std::vector<std::string_view>& pieces, std::size_t 
 
 std::string removeAll(std::string_view text, std::string_view what) {
   std::string result;
-  for (std::string_view part : split(text, what)) result += part;
+  result.reserve(text.size());
+  std::size_t begin = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, begin)) {
+    result.append(text, begin, at - begin);
+    begin = at + what.size();
+  }
+  result.append(text, begin);
   return result;
 }
 

@@ -13,7 +13,10 @@
 // Pike VM: every thread advances over the text in lockstep, in priority order,
 // so the search costs at most text length times program length whatever the
 // pattern, and the first thread to finish among those still alive gives the
-// leftmost match with the lazy and greedy preferences respected.
+// leftmost match with the lazy and greedy preferences respected. A pattern
+// without repeats, such as every keyword pattern, is also cut at its runs
+// into fixed-width pieces that are looked for one after the other, far
+// cheaper than stepping threads through every character of a keyword.
 
 namespace word {
 
@@ -221,18 +224,22 @@ bool atWordEnd(std::u32string_view text, std::size_t p) {
 
 enum class Op : std::uint8_t { Char, Any, Set, Split, Jump, WordStart, WordEnd, Match };
 
-// Split goes to `x` first, then to `y`; Jump goes to `x`.
+// Split goes to `x` first, then to `y`; Jump goes to `x`. Char (`x` the
+// character), Any, Set (`x` the set) and the word assertions go on to `y`.
 struct Instruction {
   Op op;
   std::uint32_t x = 0;
   std::uint32_t y = 0;
 };
 
+bool consumes(Op op) { return op == Op::Char || op == Op::Any || op == Op::Set || op == Op::Match; }
+
 class Compiler {
  public:
   std::vector<Instruction> compile(const std::vector<Node>& sequence) {
     emitSequence(sequence);
     emit({Op::Match});
+    link();
     return std::move(program_);
   }
 
@@ -304,8 +311,72 @@ class Compiler {
     }
   }
 
+  // Gives every instruction its successor and lets every reference skip
+  // the jumps on its way, so that the matcher never stops at one. A jump
+  // always leads to a split, so the chains end.
+  void link() {
+    for (std::uint32_t at = 0; at < here(); ++at) {
+      Instruction& instruction = program_[at];
+      switch (instruction.op) {
+        case Op::Split:
+          instruction.x = throughJumps(instruction.x);
+          instruction.y = throughJumps(instruction.y);
+          break;
+        case Op::Jump: instruction.x = throughJumps(instruction.x); break;
+        case Op::Match: break;
+        default: instruction.y = throughJumps(at + 1);
+      }
+    }
+  }
+
+  std::uint32_t throughJumps(std::uint32_t at) const {
+    while (program_[at].op == Op::Jump) at = program_[at].x;
+    return at;
+  }
+
   std::vector<Instruction> program_;
 };
+
+// A fixed-width piece of a pattern: characters, "?", sets and word
+// assertions, no run and no repeat. `lead` holds the characters it begins
+// with, so that a search can skip the places that cannot begin it.
+struct Piece {
+  std::vector<Instruction> atoms;  // Char, Any, Set, WordStart, WordEnd
+  std::u32string lead;
+  std::size_t width = 0;
+};
+
+// Splits `sequence` at its runs into fixed-width pieces; false when it holds
+// a repeat, which the pieces cannot express.
+bool appendPieces(const std::vector<Node>& sequence, std::vector<Piece>& pieces) {
+  for (const Node& node : sequence) {
+    Piece& piece = pieces.back();
+    const bool leading = piece.lead.size() == piece.width;
+    switch (node.kind) {
+      case Kind::Char:
+        piece.atoms.push_back({Op::Char, node.c});
+        if (leading) piece.lead += node.c;
+        ++piece.width;
+        break;
+      case Kind::Any:
+        piece.atoms.push_back({Op::Any});
+        ++piece.width;
+        break;
+      case Kind::Set:
+        piece.atoms.push_back({Op::Set, node.set});
+        ++piece.width;
+        break;
+      case Kind::WordStart: piece.atoms.push_back({Op::WordStart}); break;
+      case Kind::WordEnd: piece.atoms.push_back({Op::WordEnd}); break;
+      case Kind::Run: pieces.emplace_back(); break;
+      case Kind::Group:
+        if (!appendPieces(node.children, pieces)) return false;
+        break;
+      case Kind::Repeat: return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -314,6 +385,14 @@ struct WildcardPattern::Program {
   std::u32string prefix;  // for a literal pattern, its whole text
   std::vector<Instruction> instructions;
   std::vector<CharSet> sets;
+  // For a pattern without repeats: its pieces between runs, matched without
+  // the machine (see matchPieces).
+  std::vector<Piece> pieces;
+
+  std::optional<std::pair<std::size_t, std::size_t>> matchPieces(std::u32string_view text,
+                                                                 std::size_t from) const;
+  std::size_t earliest(const Piece& piece, std::u32string_view text, std::size_t from) const;
+  bool matchesAt(const Piece& piece, std::u32string_view text, std::size_t at) const;
 
   std::optional<std::pair<std::size_t, std::size_t>> run(std::u32string_view text,
                                                          std::size_t from) const;
@@ -326,32 +405,84 @@ struct Thread {
   std::size_t start;
 };
 
-// Runs one search; holds the per-call state so that the program stays
-// shareable between threads.
+// A list of threads in priority order. It never holds two threads at one
+// program point, so room for one per instruction is enough.
+class ThreadList {
+ public:
+  void reserve(std::size_t points) {
+    if (threads_.size() < points) threads_.resize(points);
+  }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  void push(Thread thread) { threads_[size_++] = thread; }
+  const Thread* begin() const { return threads_.data(); }
+  const Thread* end() const { return threads_.data() + size_; }
+  void swap(ThreadList& other) noexcept {
+    threads_.swap(other.threads_);
+    std::swap(size_, other.size_);
+  }
+
+ private:
+  std::vector<Thread> threads_;
+  std::size_t size_ = 0;
+};
+
+// The buffers of the searches run on one thread, kept from search to search
+// so that a search allocates nothing once they have grown. Marks hold the
+// generation, unique on the thread, at which a program point was last
+// reached: marks left by an earlier search are always older than the
+// current one, whatever its pattern. Every point pushes at most two others
+// onto the stack, and only the first time it is reached at a position.
+struct Scratch {
+  ThreadList current, next;
+  std::vector<std::uint64_t> marks;
+  std::vector<std::uint32_t> stack;
+  std::uint64_t generation = 0;
+
+  void reserve(std::size_t points) {
+    current.reserve(points);
+    next.reserve(points);
+    if (marks.size() < points) marks.resize(points, 0);
+    if (stack.size() < 2 * points + 1) stack.resize(2 * points + 1);
+  }
+};
+
+Scratch& threadScratch() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// Runs one search; the state lives in the thread's scratch so that the
+// program stays shareable between threads.
 class Machine {
  public:
   Machine(const std::vector<Instruction>& program, const std::vector<CharSet>& sets,
           std::u32string_view prefix, std::u32string_view text)
-      : program_(program), sets_(sets), prefix_(prefix), text_(text),
-        marks_(program.size(), 0) {}
+      : program_(program), sets_(sets), prefix_(prefix), text_(text), scratch_(threadScratch()) {
+    scratch_.reserve(program.size());
+  }
 
   std::optional<std::pair<std::size_t, std::size_t>> run(std::size_t from) {
     std::optional<std::pair<std::size_t, std::size_t>> match;
-    std::vector<Thread> current, next;
+    ThreadList& current = scratch_.current;
+    ThreadList& next = scratch_.next;
+    current.clear();
     for (std::size_t p = from;; ++p) {
       if (!match) {
         if (current.empty()) {
           p = text_.find(prefix_, p);
           if (p == std::u32string_view::npos) break;
-          ++generation_;
+          ++scratch_.generation;
+          add(current, 0, p, p);
+        } else if (startsWithPrefix(p)) {
+          add(current, 0, p, p);
         }
-        if (text_.substr(p).starts_with(prefix_)) add(current, 0, p, p);
       }
       if (current.empty()) {
         if (match || p == text_.size()) break;
         continue;  // no thread started here: look for the next candidate
       }
-      ++generation_;
+      ++scratch_.generation;
       next.clear();
       for (const Thread& thread : current) {
         const Instruction& instruction = program_[thread.pc];
@@ -360,7 +491,7 @@ class Machine {
           break;  // the threads after it have lower priority
         }
         if (p < text_.size() && accepts(instruction, text_[p])) {
-          add(next, thread.pc + 1, thread.start, p + 1);
+          add(next, instruction.y, thread.start, p + 1);
         }
       }
       current.swap(next);
@@ -370,6 +501,8 @@ class Machine {
   }
 
  private:
+  bool startsWithPrefix(std::size_t p) const { return text_.compare(p, prefix_.size(), prefix_) == 0; }
+
   bool accepts(const Instruction& instruction, char32_t c) const {
     switch (instruction.op) {
       case Op::Char: return c == instruction.x;
@@ -379,31 +512,41 @@ class Machine {
     }
   }
 
-  // Follows splits, jumps and word assertions depth-first in priority order,
-  // with an explicit stack so that long chains of splits cannot exhaust the
-  // call stack; a program point already reached at this position is skipped,
+  // Follows splits and word assertions depth-first in priority order, with
+  // an explicit stack so that long chains of splits cannot exhaust the call
+  // stack; a program point already reached at this position is skipped,
   // since the thread that reached it first has the higher priority.
-  void add(std::vector<Thread>& list, std::uint32_t pc, std::size_t start, std::size_t p) {
-    stack_.assign(1, pc);
-    while (!stack_.empty()) {
-      std::uint32_t at = stack_.back();
-      stack_.pop_back();
-      if (marks_[at] == generation_) continue;
-      marks_[at] = generation_;
+  void add(ThreadList& list, std::uint32_t pc, std::size_t start, std::size_t p) {
+    std::uint64_t* marks = scratch_.marks.data();
+    const std::uint64_t generation = scratch_.generation;
+    if (consumes(program_[pc].op)) {  // most threads go straight to one
+      if (marks[pc] != generation) {
+        marks[pc] = generation;
+        list.push({pc, start});
+      }
+      return;
+    }
+    std::uint32_t* stack = scratch_.stack.data();
+    std::size_t depth = 0;
+    stack[depth++] = pc;
+    while (depth > 0) {
+      const std::uint32_t at = stack[--depth];
+      if (marks[at] == generation) continue;
+      marks[at] = generation;
       const Instruction& instruction = program_[at];
       switch (instruction.op) {
         case Op::Split:
-          stack_.push_back(instruction.y);
-          stack_.push_back(instruction.x);
+          stack[depth++] = instruction.y;
+          stack[depth++] = instruction.x;
           break;
-        case Op::Jump: stack_.push_back(instruction.x); break;
+        case Op::Jump: stack[depth++] = instruction.x; break;
         case Op::WordStart:
-          if (atWordStart(text_, p)) stack_.push_back(at + 1);
+          if (atWordStart(text_, p)) stack[depth++] = instruction.y;
           break;
         case Op::WordEnd:
-          if (atWordEnd(text_, p)) stack_.push_back(at + 1);
+          if (atWordEnd(text_, p)) stack[depth++] = instruction.y;
           break;
-        default: list.push_back({at, start});
+        default: list.push({at, start});
       }
     }
   }
@@ -412,9 +555,7 @@ class Machine {
   const std::vector<CharSet>& sets_;
   std::u32string_view prefix_;
   std::u32string_view text_;
-  std::vector<std::size_t> marks_;
-  std::size_t generation_ = 1;
-  std::vector<std::uint32_t> stack_;
+  Scratch& scratch_;
 };
 
 }  // namespace
@@ -425,7 +566,62 @@ std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::run
   std::size_t first = text.find(prefix, from);
   if (first == std::u32string_view::npos) return std::nullopt;
   if (literal) return std::pair{first, first + prefix.size()};
+  if (!pieces.empty()) return matchPieces(text, first);
   return Machine(instructions, sets, prefix, text).run(first);
+}
+
+// Every run being lazy, the match is the first piece at its earliest place,
+// then every other piece at its earliest place after the one before: taking
+// a piece later never helps the pieces after it, since a run can always take
+// more. A piece that has no place left means that no later start matches
+// either, since its places do not depend on where the match began.
+std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::matchPieces(
+    std::u32string_view text, std::size_t from) const {
+  const std::size_t start = earliest(pieces.front(), text, from);
+  if (start == std::u32string_view::npos) return std::nullopt;
+  std::size_t end = start + pieces.front().width;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const std::size_t at = earliest(pieces[i], text, end);
+    if (at == std::u32string_view::npos) return std::nullopt;
+    end = at + pieces[i].width;
+  }
+  return std::pair{start, end};
+}
+
+std::size_t WildcardPattern::Program::earliest(const Piece& piece, std::u32string_view text,
+                                               std::size_t from) const {
+  for (std::size_t at = from; at + piece.width <= text.size(); ++at) {
+    if (!piece.lead.empty()) {
+      at = text.find(piece.lead, at);
+      if (at == std::u32string_view::npos || at + piece.width > text.size()) break;
+    }
+    if (matchesAt(piece, text, at)) return at;
+  }
+  return std::u32string_view::npos;
+}
+
+bool WildcardPattern::Program::matchesAt(const Piece& piece, std::u32string_view text,
+                                         std::size_t at) const {
+  std::size_t p = at;
+  for (const Instruction& atom : piece.atoms) {
+    switch (atom.op) {
+      case Op::Char:
+        if (text[p++] != atom.x) return false;
+        break;
+      case Op::Any: ++p; break;
+      case Op::Set:
+        if (!sets[atom.x].contains(text[p++])) return false;
+        break;
+      case Op::WordStart:
+        if (!atWordStart(text, p)) return false;
+        break;
+      case Op::WordEnd:
+        if (!atWordEnd(text, p)) return false;
+        break;
+      default: return false;
+    }
+  }
+  return true;
 }
 
 WildcardPattern WildcardPattern::wildcard(std::u32string_view pattern) {
@@ -433,6 +629,8 @@ WildcardPattern WildcardPattern::wildcard(std::u32string_view pattern) {
   std::vector<Node> sequence = Parser(pattern, program->sets).parse();
   appendPrefix(sequence, program->prefix);
   program->instructions = Compiler().compile(sequence);
+  program->pieces.emplace_back();
+  if (!appendPieces(sequence, program->pieces)) program->pieces.clear();
   return WildcardPattern(std::move(program));
 }
 

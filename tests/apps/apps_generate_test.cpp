@@ -170,3 +170,12 @@ TEST_F(GenerateCommand, WithoutKeepFieldsTheDocumentsHoldNoFormula) {
   ASSERT_EQ(run.outLines().size(), 1u) << run.out;
   EXPECT_FALSE(contains(testsupport::readPackage(run.outLines()[0]).at("word/document.xml"), "instrText"));
 }
+
+TEST_F(GenerateCommand, OnTheScreenTheSaveFolderAndThePrintAreTheUsersChoices) {
+  std::vector<std::string> args = base({orderId(0)});
+  args.insert(args.end(), {"--batch", "--save-dir", "out", "--gui"});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(contains(run.err, "with --gui the save folder and the print are the user's choices")) << run.err;
+  EXPECT_FALSE(fs::exists(cwd_ / "out"));
+}

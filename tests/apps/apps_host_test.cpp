@@ -138,6 +138,25 @@ TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
   EXPECT_TRUE(documentsIn(temp_.path()).empty());
 }
 
+TEST_F(HostCommand, OnTheScreenTheSameLinesDriveTheControlAndAnswerItsBoxes) {
+  auto lines = prologue(true);
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": "relative/folder"})", R"({"click": "Command5"})",
+                             R"({"answer": "OK"})", R"({"click": "Command4"})"});
+  Outcome run = talvero({"host", "--gui"}, cwd_.path(), {"TEMP=" + temp_.path().string(), "QT_QPA_PLATFORM=offscreen"},
+                        script(lines));
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto out = run.outLines();
+  const std::string box = R"({"box": {"text": "Le répertoire (relative/folder) n'existe pas!\r\n et n'est pas valide ! ", )"
+                          R"("title": "Repertoire non existant", "buttons": "OK", "icon": "exclamation"}})";
+  const auto shown = std::find(out.begin(), out.end(), box);
+  ASSERT_NE(shown, out.end()) << run.out;
+  EXPECT_EQ(std::vector<std::string>(shown + 1, out.end()),
+            (std::vector<std::string>{R"({"result": null})", R"({"event": "quit"})", R"({"result": null})",
+                                      R"({"changed": "bquit"})", R"({"event": "quit"})", R"({"result": null})",
+                                      R"({"result": null})"}));
+}
+
 TEST_F(HostCommand, ABoxLeftUnansweredIsAnsweredAtEndOfInput) {
   Outcome run = host({R"({"call": "Start"})"});
   EXPECT_EQ(run.status, 1);
@@ -156,6 +175,29 @@ TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()),
             (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": null})"}));
+}
+
+TEST_F(HostCommand, LinesBehindABoxAnsweredAtEndOfInputAreStillServed) {
+  Outcome run = host({R"({"call": "Start"})", R"({"get": "oid"})", R"({"set": "mid", "value": "3"})"});
+  EXPECT_EQ(run.status, 1);
+  const auto out = run.outLines();
+  ASSERT_GE(out.size(), 3u) << run.out;
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.end()),
+            (std::vector<std::string>{R"({"result": null})", R"({"result": "0000000000000000"})",
+                                      R"({"changed": "mid"})", R"({"result": "3"})"}));
+}
+
+// A call written while a batch waits is held until the wait ends; end of
+// input still reaches the wait, and the held call is then served.
+TEST_F(HostCommand, EndOfInputReachesABatchWaitBehindAHeldCall) {
+  Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})",
+                      R"({"call": "finTraitement"})", R"({"get": "bquit"})"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto out = run.outLines();
+  ASSERT_GE(out.size(), 4u) << run.out;
+  EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
+            (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": null})", R"({"result": null})",
+                                      R"({"result": true})"}));
 }
 
 TEST_F(HostCommand, PropertiesComeFromTheBagAndGoBackToIt) {

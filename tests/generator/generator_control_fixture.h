@@ -13,6 +13,8 @@
 #include "platform/message_box.h"
 #include "recording_message_box.h"
 #include "platform/message_pump.h"
+#include "word/application.h"
+#include "word/print_backend.h"
 
 namespace generator::testing {
 
@@ -37,6 +39,26 @@ class RecordingViewer : public DocumentViewer {
   void open(const std::string& path) override { opened.push_back(path); }
   std::vector<std::string> opened;
 };
+
+// Keeps every document printed; jobs finish at once.
+class RecordingPrinter : public word::PrintBackend {
+ public:
+  void submit(const std::string& package, const std::string& name) override {
+    names.push_back(name);
+    packages.push_back(package);
+  }
+  int pendingJobs() override { return 0; }
+  std::vector<std::string> names, packages;
+};
+
+// A Word factory whose Words print on `printer`.
+inline WordFactory printingOn(std::shared_ptr<word::PrintBackend> printer) {
+  return [printer] {
+    auto word = createWord();
+    word->setPrintBackend(printer);
+    return word;
+  };
+}
 
 // Counts the printer dialogs shown.
 class CountingPrinterDialog : public PrinterDialog {

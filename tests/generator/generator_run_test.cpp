@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingPrinter : public word::PrintBackend {
- public:
-  void submit(const std::string& package, const std::string& name) override {
-    names.push_back(name);
-    packages.push_back(package);
-  }
-  int pendingJobs() override { return 0; }
-  std::vector<std::string> names, packages;
-};
-
 mode_t modeOf(const std::string& path) {
   struct stat info {};
   ::lstat(path.c_str(), &info);
@@ -180,11 +170,7 @@ TEST_F(GenerationRun, BatchSavedWithoutAFolderKeepsTheDocumentsInTemp) {
 
 TEST_F(GenerationRun, BatchPrintSendsEveryDocumentToThePrinter) {
   auto printer = std::make_shared<RecordingPrinter>();
-  Page page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  Page page(printingOn(printer));
   display(page, true);
   postBatchAnswers(*page, page.surface, {false, "", true});
   for (int k = 0; k < 3; ++k) runFor(page, orders()[static_cast<std::size_t>(k)]);

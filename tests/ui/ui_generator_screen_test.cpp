@@ -25,7 +25,6 @@
 #include "ui_modal.h"
 #include "word/application.h"
 #include "word/document.h"
-#include "word/print_backend.h"
 
 using namespace generator;
 using namespace generator::testing;
@@ -33,13 +32,6 @@ namespace fs = std::filesystem;
 using E = Element;
 
 namespace {
-
-class RecordingPrinter : public word::PrintBackend {
- public:
-  void submit(const std::string&, const std::string& name) override { names.push_back(name); }
-  int pendingJobs() override { return 0; }
-  std::vector<std::string> names;
-};
 
 // A control on its Qt screen, its boxes Qt's.
 struct QtPage {
@@ -214,11 +206,7 @@ TEST_F(GeneratorScreenTest, Check1EnablesTheFolderBoxAndClearingItDisablesIt) {
 
 TEST_F(GeneratorScreenTest, Check2AsksForThePrinterAndEveryDocumentIsPrinted) {
   auto printer = std::make_shared<RecordingPrinter>();
-  QtPage page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  QtPage page(printingOn(printer));
   display(page, true);
   waitingStart(page, [&] {
     page.click(E::Check2);
@@ -322,11 +310,7 @@ TEST_F(GeneratorScreenTest, EnregistrerSavesWhereTheDialogChoseAndCancelSavesNot
 
 TEST_F(GeneratorScreenTest, ImprimerPrintsOnThePrinterChosen) {
   auto printer = std::make_shared<RecordingPrinter>();
-  QtPage page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  QtPage page(printingOn(printer));
   generated(page);
   page.click(E::Command3);
   EXPECT_EQ(page.printerDialog.shown, std::vector<bool>{true});

@@ -126,6 +126,18 @@ INSTANTIATE_TEST_SUITE_P(Syntax, WildcardCases, testing::Values(
     Case{U"1>", U"12 1", 3, 4},
     Case{U"<$", U"a$ $", kNone}));
 
+// Patterns without repeats: every run as short as the pieces after it allow.
+INSTANTIATE_TEST_SUITE_P(Runs, WildcardCases, testing::Values(
+    Case{U"a*b*c", U"xaxbxbc", 1, 7},
+    Case{U"a*b*c", U"acab", kNone},
+    Case{U"*", U"ab", 0, 0},
+    Case{U"a**b", U"aab", 0, 3},
+    Case{U"<*>", U"  ab cd", 2, 4},
+    Case{U"?*[0-9]", U"ab1c2", 0, 3},
+    Case{U"x?*y", U"xy xay", 0, 6},
+    Case{U"ab[0-9]*c", U"abx ab1c", 4, 8},
+    Case{U"($$)?*($$)", U"$$ab$$$$c$$", 0, 6}));
+
 INSTANTIATE_TEST_SUITE_P(Malformed, WildcardCases, testing::Values(
     Case{U"", U"", kMalformed},
     Case{U"(ab", U"", kMalformed},
