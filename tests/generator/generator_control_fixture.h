@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "recording_message_box.h"
 #include "platform/message_pump.h"
+#include "word/application.h"
 #include "word/print_backend.h"
 
 namespace generator::testing {
@@ -49,6 +50,15 @@ class RecordingPrinter : public word::PrintBackend {
   int pendingJobs() override { return 0; }
   std::vector<std::string> names, packages;
 };
+
+// A Word factory whose Words print on `printer`.
+inline WordFactory printingOn(std::shared_ptr<word::PrintBackend> printer) {
+  return [printer] {
+    auto word = createWord();
+    word->setPrintBackend(printer);
+    return word;
+  };
+}
 
 // Counts the printer dialogs shown.
 class CountingPrinterDialog : public PrinterDialog {

@@ -138,11 +138,7 @@ TEST_F(DocumentCommands, SaveOfADocumentNeverGeneratedIsReportedBeforeAnyDialog)
 
 TEST_F(DocumentCommands, PrintAsksForThePrinterPrintsAndWaitsForTheSpoolerThenQuits) {
   auto printer = std::make_shared<SlowPrinter>();
-  Page page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  Page page(printingOn(printer));
   generate(page);
   page.click(Element::Command3);
   EXPECT_EQ(page.printerDialog.shown, std::vector<bool>{true}) << "the printer chosen becomes the default";

@@ -170,11 +170,7 @@ TEST_F(GenerationRun, BatchSavedWithoutAFolderKeepsTheDocumentsInTemp) {
 
 TEST_F(GenerationRun, BatchPrintSendsEveryDocumentToThePrinter) {
   auto printer = std::make_shared<RecordingPrinter>();
-  Page page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  Page page(printingOn(printer));
   display(page, true);
   postBatchAnswers(*page, page.surface, {false, "", true});
   for (int k = 0; k < 3; ++k) runFor(page, orders()[static_cast<std::size_t>(k)]);

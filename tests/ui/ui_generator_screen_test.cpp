@@ -206,11 +206,7 @@ TEST_F(GeneratorScreenTest, Check1EnablesTheFolderBoxAndClearingItDisablesIt) {
 
 TEST_F(GeneratorScreenTest, Check2AsksForThePrinterAndEveryDocumentIsPrinted) {
   auto printer = std::make_shared<RecordingPrinter>();
-  QtPage page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  QtPage page(printingOn(printer));
   display(page, true);
   waitingStart(page, [&] {
     page.click(E::Check2);
@@ -314,11 +310,7 @@ TEST_F(GeneratorScreenTest, EnregistrerSavesWhereTheDialogChoseAndCancelSavesNot
 
 TEST_F(GeneratorScreenTest, ImprimerPrintsOnThePrinterChosen) {
   auto printer = std::make_shared<RecordingPrinter>();
-  QtPage page([printer] {
-    auto word = createWord();
-    word->setPrintBackend(printer);
-    return word;
-  });
+  QtPage page(printingOn(printer));
   generated(page);
   page.click(E::Command3);
   EXPECT_EQ(page.printerDialog.shown, std::vector<bool>{true});
