@@ -1,5 +1,11 @@
 // A SQLite connection and its prepared statements, failing as
 // platform::Failure. Values are always bound, never spliced into SQL text.
+//
+// A Database owns its connection; a Statement it prepares must end before
+// it. The connection is opened without SQLite's own locking
+// (SQLITE_OPEN_NOMUTEX): a Database and its statements are used by one
+// thread at a time; threads that serve in parallel each take a connection
+// of their own (see connection_pool.h, read_connection.h).
 #pragma once
 
 #include <optional>

@@ -3,6 +3,16 @@
 //
 // Members are named as Word's automation members; failures are
 // platform::Failure with Word-like numbers and descriptions.
+//
+// Ownership: the controls share an Application through shared_ptr. It owns its open
+// documents (Documents hands out shared_ptrs to them); a document kept past
+// its application's end is closed, and any use of it then fails. The print
+// backend and the converter are shared with whoever set them.
+//
+// Threads: an Application and everything reached through it (documents,
+// selections, tables, fields) are used from one thread at a time, the one
+// that drives it; nothing calls back on another thread. Saving deflates the
+// main part on worker threads of its own, which end before SaveAs returns.
 #pragma once
 
 #include <memory>

@@ -28,8 +28,7 @@ void Document::Activate() {
 
 void Document::Select() {
   state_->checkOpen();
-  state_->selection = state_->wholeStory();
-  state_->selectionIsWholeStory = true;
+  state_->selectWholeStory();
 }
 
 void Document::Close(int saveChanges) {

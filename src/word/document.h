@@ -1,4 +1,8 @@
 // One open Word document: its package, its main text, its selection.
+//
+// Made by Documents::Open and owned by the application's collection, which
+// hands out shared_ptrs; the Selection and Fields it returns are its own and
+// live as long as it. Used on its application's thread (see application.h).
 #pragma once
 
 #include <memory>

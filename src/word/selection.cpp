@@ -22,17 +22,17 @@ Selection::~Selection() = default;
 
 std::string Selection::Text() const {
   state_->checkOpen();
-  return state_->text(state_->selection);
+  return state_->text(state_->selection());
 }
 
 void Selection::Text(const std::string& text) {
   state_->checkOpen();
-  state_->select(state_->put(state_->selection, text));
+  state_->select(state_->put(state_->selection(), text));
 }
 
 long Selection::Information(int type) const {
   state_->checkOpen();
-  const detail::Range& range = state_->selection;
+  const detail::Range& range = state_->selection();
   const detail::CellNode* start = range.start.para->cell;
   switch (type) {
     case wdWithInTable:
@@ -54,23 +54,23 @@ long Selection::Information(int type) const {
 
 word::Tables Selection::Tables() const {
   state_->checkOpen();
-  const detail::CellNode* start = state_->selection.start.para->cell;
+  const detail::CellNode* start = state_->selection().start.para->cell;
   return word::Tables(state_, start ? start->row->table : nullptr);
 }
 
 word::Rows Selection::Rows() const {
   state_->checkOpen();
-  const detail::CellNode* start = state_->selection.start.para->cell;
+  const detail::CellNode* start = state_->selection().start.para->cell;
   if (!start) throw detail::errors::memberMissing();
   detail::TableNode* table = start->row->table;
-  const detail::CellNode* end = cellIn(table, detail::lastCharParagraph(state_->selection)->cell);
+  const detail::CellNode* end = cellIn(table, detail::lastCharParagraph(state_->selection())->cell);
   const int last = end ? end->row->index + 1 : static_cast<int>(table->rows.size());
   return word::Rows(state_, table, start->row->index + 1, last);
 }
 
 int Selection::MoveRight(int unit, int count) {
   state_->checkOpen();
-  detail::Range& range = state_->selection;
+  const detail::Range& range = state_->selection();
   if (unit == wdCell) {
     detail::CellNode* cell = detail::lastCharParagraph(range)->cell;
     if (!cell) return 0;
@@ -112,7 +112,7 @@ int Selection::MoveRight(int unit, int count) {
 
 void Selection::Expand(int unit) {
   state_->checkOpen();
-  detail::CellNode* start = state_->selection.start.para->cell;
+  detail::CellNode* start = state_->selection().start.para->cell;
   if (unit == wdTable) {
     if (start) state_->select(state_->tableRange(start->row->table));
   } else if (unit == wdCell) {

@@ -372,12 +372,12 @@ Range DocumentState::putAcrossCells(const Range& range, std::u32string_view text
 }
 
 void DocumentState::keepSelectionInText(Paragraph* fallback) {
-  for (Position* at : {&selection.start, &selection.end}) {
+  for (Position* at : {&selection_.start, &selection_.end}) {
     if (!at->para->alive) *at = {fallback ? fallback : head_, 0};
     at->offset = std::min(at->offset, fullLength(at->para));
   }
-  if (selection.start.para == selection.end.para && selection.end.offset < selection.start.offset) {
-    selection.end = selection.start;
+  if (selection_.start.para == selection_.end.para && selection_.end.offset < selection_.start.offset) {
+    selection_.end = selection_.start;
   }
 }
 

@@ -73,12 +73,18 @@ class DocumentState {
   // The cell's visible text without its end mark, paragraphs joined by "\r".
   std::string cellText(const CellNode* cell) const;
 
-  // --- the selection
-  Range selection;
-  bool selectionIsWholeStory = false;
+  // --- the selection: its range, and whether it is the whole story, from
+  // whose start (or end, backward) a search then begins. Both change only
+  // together, through select and selectWholeStory.
+  const Range& selection() const { return selection_; }
+  bool selectionIsWholeStory() const { return selectionIsWholeStory_; }
   void select(const Range& range) {
-    selection = range;
-    selectionIsWholeStory = false;
+    selection_ = range;
+    selectionIsWholeStory_ = false;
+  }
+  void selectWholeStory() {
+    selection_ = wholeStory();
+    selectionIsWholeStory_ = true;
   }
   // After an edit the selection did not follow: a selection in removed
   // paragraphs moves to `fallback` (the start of the text without one), and
@@ -124,6 +130,8 @@ class DocumentState {
   void writeMainPart(pugi::xml_writer& out) const;
 
   const Conventions* conventions_;
+  Range selection_;
+  bool selectionIsWholeStory_ = false;
   std::string path_;
   Package package_;
   std::string buffer_;  // the parsed main part, which the tree points into
