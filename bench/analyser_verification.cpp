@@ -1,15 +1,18 @@
 // Verifies a template of 500 distinct keywords in 20 table blocks and
 // around them against the reference server on loopback, and splits the
 // click's time in one run:
-//   click      Command2_Click as the user starts it;
-//   exchange   the same request posted by a bare XML HTTP request (the
-//              transfer and the server's work);
-//   open       opening and closing the template in a new engine;
+//   click      Command2_Click as the user starts it, on a control already
+//              set up: starting the engine, opening the template, the scan
+//              and request building, the exchange, reading the reply
+//              (parsing it included), listing, closing, quitting;
+//   exchange   the same request posted by the bare transfer (the HTTP
+//              exchange and the server's work, the reply left unparsed);
+//   open       starting an engine, opening and closing the template in it;
 //   own        click - exchange - open: the analyser's scan, request
 //              building, reply reading and listing (target < 20% of click),
 //              and the part of it beyond the engine's search pass;
 // and compares the offline scan (open, scan, build, close) with opening the
-// template plus one search pass (target <= 2). Best of several interleaved
+// template plus one search pass (target <= 2). Best of 60 interleaved
 // rounds of each.
 #include <algorithm>
 #include <chrono>
@@ -27,7 +30,7 @@
 #include "platform/message_box.h"
 #include "recording_message_box.h"
 #include "template/keyword.h"
-#include "template/xml_http_request.h"
+#include "template/transfer_request.h"
 #include "word/application.h"
 #include "word/document.h"
 #include "word/find.h"
@@ -119,17 +122,14 @@ int main() {
   int found = 0;
   std::size_t listed = 0, boxes = 0, replySize = 0;
 
-  const auto click = [&] {
-    Page page(host, path);
-    page.control.Command2_Click();
-    listed = page.surface.items(analyser::Element::List1).size();
-    boxes = page.box.messages().size();
-  };
+  std::unique_ptr<Page> page;
+  const auto click = [&] { page->control.Command2_Click(); };
   const auto exchange = [&] {
-    templating::XmlHttpRequest http;
-    http.open("POST", host + "/ValueParser");
-    http.send(request);
-    replySize = http.responseText().size();
+    templating::TransferRequest transfer;
+    transfer.method = "POST";
+    transfer.url = host + "/ValueParser";
+    transfer.body = request;
+    replySize = templating::performTransfer(transfer).body.size();
   };
   const auto openClose = [&] {
     word::Application app;
@@ -140,8 +140,11 @@ int main() {
   const auto floor = [&] { found = searchPass(path); };
 
   double tClick = 1e300, tExchange = 1e300, tOpen = 1e300, tScan = 1e300, tFloor = 1e300;
-  for (int round = 0; round < 9; ++round) {
+  for (int round = 0; round < 60; ++round) {
+    page = std::make_unique<Page>(host, path);
     tClick = std::min(tClick, seconds(click));
+    listed = page->surface.items(analyser::Element::List1).size();
+    boxes = page->box.messages().size();
     tExchange = std::min(tExchange, seconds(exchange));
     tOpen = std::min(tOpen, seconds(openClose));
     tScan = std::min(tScan, seconds(scan));
