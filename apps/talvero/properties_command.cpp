@@ -11,6 +11,7 @@
 #include "host_screen.h"
 #include "platform/failure.h"
 #include "platform/property_bag.h"
+#include "ui/display.h"
 #include "ui/general_page.h"
 #include "ui/qt_message_box.h"
 
@@ -34,6 +35,10 @@ int failed(const std::string& path, const platform::Failure& failure) {
 }
 
 int edit(const std::string& path) {
+  if (const auto missing = ui::missingDisplay()) {
+    std::fprintf(stderr, "talvero properties: %s\n", missing->c_str());
+    return 1;
+  }
   static int argc = 1;
   static char name[] = "talvero";
   static char* argv[] = {name, nullptr};

@@ -5,11 +5,16 @@
 
 #include "platform/failure.h"
 #include "ui/analyser_page.h"
+#include "ui/display.h"
 #include "ui/qt_pump.h"
 
 namespace app {
 
 int screenCommand(const std::optional<std::string>& host) {
+  if (const auto missing = ui::missingDisplay()) {
+    std::fprintf(stderr, "vezezivaz: %s\n", missing->c_str());
+    return 1;
+  }
   int argc = 1;
   char name[] = "vezezivaz";
   char* argv[] = {name, nullptr};

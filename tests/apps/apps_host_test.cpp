@@ -219,6 +219,8 @@ struct MalformedCase {
   const char* error;
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
 class HostMalformedLines : public HostCommand, public ::testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(HostMalformedLines, AreAnsweredWithAnErrorAndTheSessionGoesOn) {
