@@ -22,6 +22,7 @@
 
 #include "docx_builder.h"
 #include "platform/failure.h"
+#include "platform/temp_files.h"
 #include "word/application.h"
 #include "word/constants.h"
 #include "word/document.h"
@@ -79,8 +80,8 @@ int failed(const std::vector<std::exception_ptr>& failures) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100;
   const int alone = argc > 2 ? std::atoi(argv[2]) : 10;
-  const fs::path dir = fs::temp_directory_path() / ("bench-converter-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const platform::PrivateFolder folder("bench-converter-");
+  const fs::path dir = folder.path();
   const std::vector<std::string> documents = writeDocuments(dir, count);
 
   int failures = 0;
@@ -113,8 +114,6 @@ int main(int argc, char** argv) {
   std::printf("ratio shared / alone per document: %.3f (target <= 0.200)\n", shared / count / single);
   std::printf("cores busy in the shared batch: %.1f (target > 1 where there are cores)\n", cores);
 
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
   if (failures) std::fprintf(stderr, "%d conversions failed\n", failures);
   return failures == 0 ? 0 : 1;
 }

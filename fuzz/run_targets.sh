@@ -11,9 +11,10 @@ seconds=$2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 work=$dir/work
 mkdir -p "$work/findings"
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1
+# The same suppressions as the sanitized test run.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:suppressions=$source_dir/../tests/sanitizer/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$source_dir/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS=suppressions=$source_dir/../tests/sanitizer/lsan.supp:print_suppressions=0
 
 pids=()
 names=()

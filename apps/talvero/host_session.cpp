@@ -121,17 +121,18 @@ int HostSession::run() {
 
 // While a box is open its answer (or the end of input) goes ahead of the
 // lines before it; otherwise lines go in order, a call waiting for the
-// running one to return.
+// running one to return, and only the end of input going past it so that a
+// waiting batch still ends.
 std::optional<HostSession::Line> HostSession::takeDeliverable() {
   std::lock_guard<std::mutex> lock(linesMutex_);
   auto found = lines_.begin();
-  if (openBox_ != nullptr) {
-    found = std::find_if(lines_.begin(), lines_.end(), [](const Line& line) {
-      return line.end || (line.request.is_object() && line.request.contains("answer"));
+  const bool callHeld = found != lines_.end() && running_ > 0 && found->request.is_object() &&
+                        found->request.contains("call");
+  if (openBox_ != nullptr || callHeld) {
+    const bool boxOpen = openBox_ != nullptr;
+    found = std::find_if(lines_.begin(), lines_.end(), [boxOpen](const Line& line) {
+      return line.end || (boxOpen && line.request.is_object() && line.request.contains("answer"));
     });
-  } else if (found != lines_.end() && running_ > 0 && found->request.is_object() &&
-             found->request.contains("call")) {
-    found = lines_.end();
   }
   if (found == lines_.end()) return std::nullopt;
   Line line = std::move(*found);
@@ -157,8 +158,9 @@ void HostSession::deliverNext() {
   --running_;
 }
 
-// What is still waiting is ended first; the end stays queued until nothing
-// waits any more.
+// What is still waiting is ended first; the end goes back behind the lines
+// read before it (unless the screen was closed), so that every one of them
+// is still answered once nothing waits any more.
 void HostSession::endOfInput() {
   if (openBox_ == nullptr && running_ == 0) {
     ended_ = true;
@@ -172,11 +174,13 @@ void HostSession::endOfInput() {
     control_->bquit(true);
   }
   std::lock_guard<std::mutex> lock(linesMutex_);
-  lines_.push_front(Line{json(), true});
+  if (screenClosed_) lines_.push_front(Line{json(), true});
+  else lines_.push_back(Line{json(), true});
 }
 
 void HostSession::screenClosed() {
   std::lock_guard<std::mutex> lock(linesMutex_);
+  screenClosed_ = true;
   lines_.push_front(Line{json(), true});
 }
 

@@ -11,8 +11,8 @@
 // only its answer goes through, ahead of the lines before it.
 //
 // End of input ends the session: an open box is answered with its first
-// button, a waiting batch is ended through `bquit`, then the control is
-// terminated.
+// button, a waiting batch is ended through `bquit`, the lines read before
+// the end are still served, then the control is terminated.
 #pragma once
 
 #include <cstdio>
@@ -87,6 +87,7 @@ class HostSession : public generator::Container, public platform::MessageBox {
   int running_ = 0;         // lines being handled (nested while they pump)
   bool ended_ = false;
   bool endingBatch_ = false;
+  bool screenClosed_ = false;  // the lines still unread are dropped
 
   // The box waiting for its answer, if any.
   struct OpenBox {

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +15,12 @@ namespace platform {
 
 class Dictionary {
  public:
+  Dictionary() = default;
+  Dictionary(const Dictionary& other);
+  Dictionary& operator=(const Dictionary& other);
+  Dictionary(Dictionary&&) noexcept = default;
+  Dictionary& operator=(Dictionary&&) noexcept = default;
+
   void Add(const std::string& key, const std::string& item);  // throws 457 when present
   bool Exists(const std::string& key) const;
   std::string& Item(const std::string& key);  // adds an empty item when absent
@@ -25,8 +32,11 @@ class Dictionary {
 
  private:
   using Entries = std::list<std::pair<std::string, std::string>>;
+  void addToIndex(Entries::iterator entry);
+
   Entries entries_;
-  std::unordered_map<std::string, Entries::iterator> index_;
+  // Keys are views of the entries' own keys: list entries never move.
+  std::unordered_map<std::string_view, Entries::iterator> index_;
 };
 
 }  // namespace platform

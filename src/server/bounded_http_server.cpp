@@ -230,9 +230,10 @@ class BoundedHttpServer::Gate {
     else busy_.erase(fd);
   }
 
+  // Counted out first, so that a client who sees the close can connect again.
   void closeConnection(int fd, std::string_view reply = {}) {
-    sendAndClose(fd, reply);
     open_.fetch_sub(1);
+    sendAndClose(fd, reply);
   }
 
   bool stopping() {

@@ -7,6 +7,17 @@ struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
+// A text node without "&", "<", ">" or control characters is written as its
+// value (quotes stay as they are in text): the writer would only copy it.
+bool writtenAsItsValue(const pugi::xml_node& node) {
+  if (node.type() != pugi::node_pcdata) return false;
+  for (const char* c = node.value(); *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == '&' || byte == '<' || byte == '>') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool loadXml(pugi::xml_document& document, std::string_view text) {
@@ -25,6 +36,7 @@ std::string xmlText(const pugi::xml_document& document) {
 }
 
 std::string nodeXmlText(const pugi::xml_node& node) {
+  if (writtenAsItsValue(node)) return node.value();
   StringWriter writer;
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
   return writer.text;

@@ -563,10 +563,10 @@ class Machine {
 std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::run(
     std::u32string_view text, std::size_t from) const {
   if (from > text.size() || (literal && prefix.empty())) return std::nullopt;
+  if (!pieces.empty()) return matchPieces(text, from);  // the first piece's lead is the prefix
   std::size_t first = text.find(prefix, from);
   if (first == std::u32string_view::npos) return std::nullopt;
   if (literal) return std::pair{first, first + prefix.size()};
-  if (!pieces.empty()) return matchPieces(text, first);
   return Machine(instructions, sets, prefix, text).run(first);
 }
 

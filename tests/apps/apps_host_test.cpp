@@ -177,6 +177,29 @@ TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
             (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": null})"}));
 }
 
+TEST_F(HostCommand, LinesBehindABoxAnsweredAtEndOfInputAreStillServed) {
+  Outcome run = host({R"({"call": "Start"})", R"({"get": "oid"})", R"({"set": "mid", "value": "3"})"});
+  EXPECT_EQ(run.status, 1);
+  const auto out = run.outLines();
+  ASSERT_GE(out.size(), 3u) << run.out;
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.end()),
+            (std::vector<std::string>{R"({"result": null})", R"({"result": "0000000000000000"})",
+                                      R"({"changed": "mid"})", R"({"result": "3"})"}));
+}
+
+// A call written while a batch waits is held until the wait ends; end of
+// input still reaches the wait, and the held call is then served.
+TEST_F(HostCommand, EndOfInputReachesABatchWaitBehindAHeldCall) {
+  Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})",
+                      R"({"call": "finTraitement"})", R"({"get": "bquit"})"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const auto out = run.outLines();
+  ASSERT_GE(out.size(), 4u) << run.out;
+  EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
+            (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": null})", R"({"result": null})",
+                                      R"({"result": true})"}));
+}
+
 TEST_F(HostCommand, PropertiesComeFromTheBagAndGoBackToIt) {
   const fs::path bag = cwd_ / "control.properties";
   testsupport::writeFile(bag, "objectType=Client\nbatchProcess=True\n");
@@ -195,6 +218,8 @@ struct MalformedCase {
   const char* line;
   const char* error;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class HostMalformedLines : public HostCommand, public ::testing::WithParamInterface<MalformedCase> {};
 

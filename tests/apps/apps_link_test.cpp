@@ -44,6 +44,8 @@ struct RefusedCase {
   const char* message;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedOpenUrl : public DesktopLinks, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedOpenUrl, EndsBeforeAnythingIsShownOrFetched) {

@@ -102,6 +102,17 @@ TEST_F(VezezivazProgram, ExplainEscapesBackslashesAndLineBreaks) {
   EXPECT_EQ(check.out, "A:b\tC:\\\\dir\\nnext line\nC:d\ta &lt; b\n");
 }
 
+// The parser's failure leaves nothing rejected, so the no-errors line is
+// listed; its message still makes the run a failure.
+TEST_F(VezezivazProgram, UnreadableReplyListsNoErrorsButExitsWithOne) {
+  RawPeer peer(Behaviour::Reply, testsupport::httpReply("200 OK", "<?xml version=\"1.0\"?><r/>"));
+  const std::string path = templateWith("$$A:b$$");
+  Outcome check = run({"check", path, "--table", "ORD", "--host", peer.url("/b")});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "No errors detected in your document " + path + "\n");
+  EXPECT_THAT(check.err, StartsWith("vezezivaz: error in parser : 13 : "));
+}
+
 TEST_F(VezezivazProgram, CheckWithoutATableAsksForOne) {
   Outcome check = run({"check", templateWith("$$A:b$$"), "--host", host()});
   EXPECT_EQ(check.status, 1);

@@ -42,6 +42,8 @@ struct RefusedLink {
   const char* why;
 };
 
+void PrintTo(const RefusedLink& c, std::ostream* os) { *os << c.name; }
+
 class RefusedLinks : public ::testing::TestWithParam<RefusedLink> {};
 
 TEST_P(RefusedLinks, AreRefusedWhole) {

@@ -46,6 +46,21 @@ TEST(Dictionary, ReadingAnAbsentKeyAddsItEmpty) {
   EXPECT_THROW(d.Add("x", "y"), Failure);
 }
 
+TEST(Dictionary, CopiesLookUpTheirOwnKeys) {
+  auto original = std::make_unique<Dictionary>();
+  original->Add("a long key that no short string holds", "1");
+  Dictionary copy = *original;
+  Dictionary assigned;
+  assigned.Add("z", "0");
+  assigned = copy;
+  original.reset();
+  EXPECT_EQ(copy.Item("a long key that no short string holds"), "1");
+  EXPECT_FALSE(assigned.Exists("z"));
+  assigned.Remove("a long key that no short string holds");
+  EXPECT_EQ(assigned.Count(), 0);
+  EXPECT_TRUE(copy.Exists("a long key that no short string holds"));
+}
+
 TEST(ToInt16, ConvertsAndRejects) {
   struct Case { std::string text; int value; int failure; };
   const Case cases[] = {

@@ -108,17 +108,17 @@ void removeStaleSettings() {
 // reads where they are once per process. Removed when the process ends.
 fs::path clientFolder() {
   // Never destroyed, so that it is still there for the removal at exit.
-  static const fs::path* const folder = [] {
-    const std::string pattern = (new platform::PrivateFolder("talvero-cups-clients-"))->path();
-    fs::create_directories(fs::path(pattern) / "etc");
-    fs::create_directories(fs::path(pattern) / "home");
+  static const platform::PrivateFolder* const folder = [] {
+    const auto* created = new platform::PrivateFolder("talvero-cups-clients-");
+    fs::create_directories(fs::path(created->path()) / "etc");
+    fs::create_directories(fs::path(created->path()) / "home");
     std::atexit([] {
       std::error_code failed;
-      fs::remove_all(*folder, failed);
+      fs::remove_all(folder->path(), failed);
     });
-    return new fs::path(pattern);
+    return created;
   }();
-  return *folder;
+  return folder->path();
 }
 
 std::string randomHex() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "template/xml_text.h"
 
 TEST(XmlText, KeepsWhatStandsBeforeTheRoot) {
@@ -25,3 +27,29 @@ TEST(XmlText, WritesOneLineWithEscapedAttributes) {
   EXPECT_EQ(templating::xmlText(doc),
             "<object name=\"A&amp;B &quot;q&quot; &lt;x>\" id=\"\"><table><row/></table></object>");
 }
+
+struct NodeTextCase {
+  const char* reply;
+  const char* verdict;
+};
+
+void PrintTo(const NodeTextCase& c, std::ostream* os) { *os << c.reply; }
+
+class NodeXmlText : public testing::TestWithParam<NodeTextCase> {};
+
+// The verdict is the XML text of the root's first child.
+TEST_P(NodeXmlText, GivesTheFirstChildAsItIsWritten) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(templating::loadXml(doc, GetParam().reply));
+  EXPECT_EQ(templating::nodeXmlText(doc.first_child().first_child()), GetParam().verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, NodeXmlText, testing::Values(
+    NodeTextCase{"<f>good</f>", "good"},
+    NodeTextCase{"<f>unknown field 'Name' in \"Order\"</f>", "unknown field 'Name' in \"Order\""},
+    NodeTextCase{"<f>a &amp; b &lt; c &gt; d</f>", "a &amp; b &lt; c &gt; d"},
+    NodeTextCase{"<f>tab\there</f>", "tab\there"},
+    NodeTextCase{"<f>bell&#7;</f>", "bell&#07;"},
+    NodeTextCase{"<f>\xc3\xa9t\xc3\xa9</f>", "\xc3\xa9t\xc3\xa9"},
+    NodeTextCase{"<f><![CDATA[a<b]]></f>", "<![CDATA[a<b]]>"},
+    NodeTextCase{"<f><why code=\"1\">no</why></f>", "<why code=\"1\">no</why>"}));

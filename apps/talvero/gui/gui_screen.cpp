@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <cstdio>
 #include <memory>
 #include <type_traits>
 
 #include "generator/value_reader_activex.h"
+#include "ui/display.h"
 #include "ui/generator_dialogs.h"
 #include "ui/generator_screen.h"
 #include "ui/qt_message_box.h"
@@ -97,6 +99,10 @@ class GuiHostScreen : public HostScreen {
 
 // The platform's message pump delivers Qt's events.
 int showScreen(const std::function<int(HostScreen&)>& use) {
+  if (const auto missing = ui::missingDisplay()) {
+    std::fprintf(stderr, "talvero: %s\n", missing->c_str());
+    return 1;
+  }
   static int argc = 1;
   static char name[] = "talvero";
   static char* argv[] = {name, nullptr};

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,7 @@
 #include "gui_module.h"
 #include "host_screen.h"
 #include "platform/property_bag.h"
+#include "ui/display.h"
 #include "ui/general_page.h"
 #include "ui/qt_message_box.h"
 
@@ -16,6 +18,10 @@ namespace app {
 namespace {
 
 int edit(const std::string& path, const std::function<void(const platform::Failure&)>& failed) {
+  if (const auto missing = ui::missingDisplay()) {
+    std::fprintf(stderr, "talvero properties: %s\n", missing->c_str());
+    return 1;
+  }
   static int argc = 1;
   static char name[] = "talvero";
   static char* argv[] = {name, nullptr};

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/failure.h"
+#include "ui/display.h"
 #include "ui/analyser_page.h"
 #include "ui/qt_pump.h"
 
@@ -13,6 +14,10 @@ namespace app {
 namespace {
 
 int showScreen(const std::optional<std::string>& host) {
+  if (const auto missing = ui::missingDisplay()) {
+    std::fprintf(stderr, "vezezivaz: %s\n", missing->c_str());
+    return 1;
+  }
   int argc = 1;
   char name[] = "vezezivaz";
   char* argv[] = {name, nullptr};

@@ -272,7 +272,8 @@ std::string DocumentState::text(const Range& range) const {
     const std::size_t from = p == range.start.para ? range.start.offset : 0;
     const std::size_t to = p == range.end.para ? range.end.offset : fullLength(p);
     const std::size_t length = p->text.size();
-    for (std::size_t i = from; i < std::min(to, length); ++i) appendUtf8(out, p->text[i]);
+    const std::size_t charactersEnd = std::min(to, length);
+    if (from < charactersEnd) appendUtf8(out, std::u32string_view(p->text).substr(from, charactersEnd - from));
     for (std::size_t unit = std::max(from, length); unit < to; ++unit) {
       out += unit == length && !holdsCellEnd(p) ? "\r" : "\r\a";
     }

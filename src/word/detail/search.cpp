@@ -6,15 +6,10 @@ namespace {
 
 using Match = std::pair<std::size_t, std::size_t>;
 
-// The leftmost non-empty match beginning at or after `from`. Paragraphs that
-// do not hold the pattern's prefix are passed over without running the matcher.
+// The leftmost non-empty match beginning at or after `from`. The pattern
+// itself passes over text that does not hold its prefix.
 std::optional<Match> firstMatch(const Paragraph& p, const WildcardPattern& pattern, std::size_t from) {
-  const std::u32string& prefix = pattern.prefix();
   while (from <= p.text.size()) {
-    if (!prefix.empty()) {
-      from = p.text.find(prefix, from);
-      if (from == std::u32string::npos) return std::nullopt;
-    }
     std::optional<Match> match = pattern.find(p.text, from);
     if (!match) return std::nullopt;
     if (match->second > match->first) return match;

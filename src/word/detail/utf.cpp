@@ -64,10 +64,19 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+void appendUtf8(std::string& out, std::u32string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());  // room for ASCII, the common case
+  char* ascii = out.data() + start;
+  std::size_t done = 0;
+  for (; done < text.size() && text[done] < 0x80; ++done) ascii[done] = static_cast<char>(text[done]);
+  out.resize(start + done);
+  for (char32_t c : text.substr(done)) appendUtf8(out, c);
+}
+
 std::string toUtf8(std::u32string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) appendUtf8(out, c);
+  appendUtf8(out, text);
   return out;
 }
 
