@@ -83,6 +83,49 @@ function(talvero_program target)
   target_link_libraries(${target} PRIVATE ${P_LIBS})
 endfunction()
 
+# Sets `out` to the talvero_ libraries under the layer `name`: those its
+# line names, theirs, and so on down.
+function(talvero_layers_under name out)
+  get_property(uses GLOBAL PROPERTY talvero_layer_${name})
+  set(under)
+  foreach(used ${uses})
+    talvero_layers_under(${used} below)
+    list(APPEND under talvero_${used} ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES under)
+  set(${out} ${under} PARENT_SCOPE)
+endfunction()
+
+# talvero_screens_module(NAME PROGRAM program SOURCES files...)
+# The shared module NAME.so of a program's Qt screens: the files given and
+# what they use of talvero_ui, built beside the program's executable. The
+# program loads it (platform/program_module.h) only when a command shows a
+# screen, so that its other commands map no Qt library. The module takes
+# every other symbol from the program itself, for one copy of each
+# library's code and state (the message pump's sources, for one): the
+# program exports its symbols and links the libraries under talvero_ui in
+# full. A symbol found nowhere fails the load (RTLD_NOW), with its name.
+function(talvero_screens_module name)
+  cmake_parse_arguments(M "" "PROGRAM" "SOURCES" ${ARGN})
+  talvero_layers_under(ui under)
+  set(whole)
+  foreach(library ${under})
+    list(APPEND whole "$<TARGET_FILE:${library}>")
+  endforeach()
+  set_target_properties(${M_PROGRAM} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${M_PROGRAM} PRIVATE ${under})
+  target_link_options(${M_PROGRAM} PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+
+  add_library(${name} MODULE ${M_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+                        LIBRARY_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:${M_PROGRAM}>")
+  # talvero_ui's archive but not the libraries under it, whose code is the
+  # program's.
+  add_dependencies(${name} talvero_ui)
+  target_link_libraries(${name} PRIVATE "$<TARGET_FILE:talvero_ui>" Qt6::Widgets)
+  target_include_directories(${name} PRIVATE "$<TARGET_PROPERTY:talvero_ui,INTERFACE_INCLUDE_DIRECTORIES>")
+endfunction()
+
 # talvero_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable, its cases registered with ctest one by one.
 function(talvero_test name)

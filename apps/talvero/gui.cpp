@@ -1,115 +1,36 @@
 #include "gui.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QMessageBox>
-#include <QPointer>
 #include <cstdio>
-#include <memory>
 
-#include "generator/value_reader_activex.h"
-#include "ui/display.h"
-#include "ui/generator_dialogs.h"
-#include "ui/generator_screen.h"
-#include "ui/qt_message_box.h"
-#include "ui/qt_pump.h"
-#include "ui/wait_cursor.h"
-#include "word/cups_printers.h"
+#include "gui_module.h"
+#include "platform/program_module.h"
 
 namespace app {
 
 namespace {
 
-// Tells the screen's owner when the user closes the window.
-class CloseWatcher : public QObject {
- public:
-  explicit CloseWatcher(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && onClose_) onClose_();
-    return QObject::eventFilter(watched, event);
+// The module's function, or nullptr after telling the user why the screens
+// cannot be shown.
+template <typename Function>
+Function* guiFunction(const char* symbol) {
+  try {
+    return reinterpret_cast<Function*>(platform::moduleFunction(kGuiModule, symbol));
+  } catch (const platform::Failure& failure) {
+    std::fprintf(stderr, "talvero: the screens cannot be shown: %s\n", failure.what());
+    return nullptr;
   }
-
- private:
-  std::function<void()> onClose_;
-};
-
-class GuiHostScreen : public HostScreen {
- public:
-  GuiHostScreen()
-      : watcher_([this] {
-          if (closed) closed();
-        }),
-        saveDialog_(&screen_),
-        printerDialog_(printers_, ui::QtPrinterChooser(&screen_)) {
-    screen_.installEventFilter(&watcher_);
-  }
-  ~GuiHostScreen() override { closeBox(); }
-
-  generator::Surface& surface() override { return screen_; }
-  void attach(generator::ValueReaderActiveX& control) override { screen_.attach(control); }
-  void display() override {
-    screen_.show();
-    screen_.repaint();
-    QApplication::processEvents();
-  }
-  bool press(generator::Element element) override { return screen_.press(element); }
-  bool type(generator::Element element, const std::string& text) override { return screen_.type(element, text); }
-  void setMousePointer(generator::MousePointer pointer) override {
-    cursor_.set(pointer == generator::MousePointer::Hourglass);
-  }
-  void refresh() override { screen_.repaint(); }
-  generator::PrinterDialog& printerDialog() override { return printerDialog_; }
-  generator::SaveDialog& saveDialog() override { return saveDialog_; }
-  generator::DocumentViewer& viewer() override { return viewer_; }
-  platform::MessageBox& messageBox() override { return box_; }
-
-  void openBox(const platform::Message& message, std::function<void(platform::Answer)> answered) override {
-    closeBox();
-    openBox_ = ui::messageBoxFor(message, &screen_).release();
-    openBox_->setWindowModality(Qt::ApplicationModal);
-    const platform::Buttons buttons = message.buttons;
-    QObject::connect(openBox_, &QMessageBox::finished, openBox_, [answered, buttons](int button) {
-      answered(ui::answerOf(button, buttons));
-    });
-    openBox_->open();
-  }
-  void closeBox() override {
-    if (openBox_.isNull()) return;
-    QMessageBox* box = openBox_;
-    openBox_ = nullptr;
-    box->disconnect();
-    box->close();
-    box->deleteLater();
-  }
-
- private:
-  ui::GeneratorScreen screen_;
-  CloseWatcher watcher_;
-  ui::WaitCursor cursor_;
-  ui::QtSaveDialog saveDialog_;
-  word::CupsPrinters printers_;
-  generator::PrinterChoiceDialog printerDialog_;
-  ui::QtDocumentViewer viewer_;
-  ui::QtMessageBox box_{&screen_};
-  QPointer<QMessageBox> openBox_;
-};
+}
 
 }  // namespace
 
 int withGuiScreen(const std::function<int(HostScreen&)>& use) {
-  if (const auto missing = ui::missingDisplay()) {
-    std::fprintf(stderr, "talvero: %s\n", missing->c_str());
-    return 1;
-  }
-  static int argc = 1;
-  static char name[] = "talvero";
-  static char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  ui::pumpQtEvents();
-  GuiHostScreen screen;
-  return use(screen);
+  WithGuiScreen* show = guiFunction<WithGuiScreen>(kWithGuiScreen);
+  return show != nullptr ? show(use) : 1;
+}
+
+int editProperties(const std::string& path, const std::function<void(const platform::Failure&)>& failed) {
+  EditProperties* edit = guiFunction<EditProperties>(kEditProperties);
+  return edit != nullptr ? edit(path, failed) : 1;
 }
 
 }  // namespace app

@@ -1,19 +1,12 @@
 // talvero properties FILE: the control's property page on a property bag
 // file, as a page author's tool shows it; applying saves the bag.
-#include <QApplication>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command.h"
-#include "generator/general.h"
-#include "generator/value_reader_activex.h"
-#include "host_screen.h"
+#include "gui.h"
 #include "platform/failure.h"
-#include "platform/property_bag.h"
-#include "ui/display.h"
-#include "ui/general_page.h"
-#include "ui/qt_message_box.h"
 
 namespace app {
 
@@ -34,41 +27,6 @@ int failed(const std::string& path, const platform::Failure& failure) {
   return 1;
 }
 
-int edit(const std::string& path) {
-  if (const auto missing = ui::missingDisplay()) {
-    std::fprintf(stderr, "talvero properties: %s\n", missing->c_str());
-    return 1;
-  }
-  static int argc = 1;
-  static char name[] = "talvero";
-  static char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  ui::QtMessageBox box;
-  generator::HeadlessContainer container;
-  HeadlessHostScreen screen;
-  generator::ValueReaderActiveX control(box, container, screen.surface(), screen.printerDialog());
-  platform::FilePropertyBag bag(path);
-  try {
-    control.ReadProperties(bag);
-  } catch (const platform::Failure& failure) {
-    return failed(path, failure);
-  }
-  generator::General page;
-  page.SelectedControls = {&control};
-  ui::GeneralPage dialog(page);
-  int status = 0;
-  dialog.applied = [&] {
-    try {
-      control.WriteProperties(bag);
-      bag.save();
-    } catch (const platform::Failure& failure) {
-      status = failed(path, failure);
-    }
-  };
-  dialog.exec();
-  return status;
-}
-
 int propertiesCommand(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::printf("usage: talvero %s\n%s", usageLine, helpText);
@@ -79,7 +37,7 @@ int propertiesCommand(const std::vector<std::string>& args) {
     return 2;
   }
   try {
-    return edit(args[0]);
+    return editProperties(args[0], [&args](const platform::Failure& failure) { failed(args[0], failure); });
   } catch (const platform::Failure& failure) {
     return failed(args[0], failure);
   }

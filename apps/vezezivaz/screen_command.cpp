@@ -1,36 +1,21 @@
 #include "screen_command.h"
 
-#include <QApplication>
 #include <cstdio>
 
 #include "platform/failure.h"
-#include "ui/analyser_page.h"
-#include "ui/display.h"
-#include "ui/qt_pump.h"
+#include "platform/program_module.h"
 
 namespace app {
 
 int screenCommand(const std::optional<std::string>& host) {
-  if (const auto missing = ui::missingDisplay()) {
-    std::fprintf(stderr, "vezezivaz: %s\n", missing->c_str());
-    return 1;
-  }
-  int argc = 1;
-  char name[] = "vezezivaz";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  ui::deliverPlatformMessages();
-  ui::AnalyserPage page(ui::analyserPropertiesPath(), host);
-  page.screen().setWindowTitle(QStringLiteral("vezezivaz"));
-  page.screen().show();
-  const int status = application.exec();
+  ScreenEntry* screen = nullptr;
   try {
-    page.save();
+    screen = reinterpret_cast<ScreenEntry*>(platform::moduleFunction(kGuiModule, kScreenEntry));
   } catch (const platform::Failure& failure) {
-    std::fprintf(stderr, "vezezivaz: the properties were not saved: %s\n", failure.what());
+    std::fprintf(stderr, "vezezivaz: the screen cannot be shown: %s\n", failure.what());
     return 1;
   }
-  return status;
+  return screen(host);
 }
 
 }  // namespace app
