@@ -127,10 +127,17 @@ TEST(ServerConnections, ConnectionsBeyondTheLimitAreAnswered503) {
     ASSERT_TRUE(another.send(kTableList));
     EXPECT_THAT(another.readAll(), StartsWith("HTTP/1.1 503 "));
   }
-  std::this_thread::sleep_for(100ms);  // the server sees the closes
-  RawClient later(server->port());
-  ASSERT_TRUE(later.send(kTableList));
-  EXPECT_THAT(later.readAll(), StartsWith("HTTP/1.1 200 "));
+  // The server sees the closes in its own time: on a loaded machine that can
+  // take a while, so the admission is awaited rather than timed.
+  std::string reply;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    RawClient later(server->port());
+    ASSERT_TRUE(later.send(kTableList));
+    reply = later.readAll();
+    if (!reply.starts_with("HTTP/1.1 503 ")) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_THAT(reply, StartsWith("HTTP/1.1 200 "));
 }
 
 TEST(ServerConnections, AClientWaitingToBeToldToSendItsBodyIsTold) {
