@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "template/internet_transfer.h"
+#include "template/server_answer.h"
 #include "template/transfer_errors.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
@@ -52,6 +53,13 @@ TEST(QueryValueEncoding, KeepsUnreservedAndEncodesEveryOtherUtf8Byte) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(templating::encodeQueryValue(c.value), c.encoded) << c.value;
+}
+
+TEST(ServerAnswer, NamesAStatusOutsideTwoHundredsAndNothingElse) {
+  EXPECT_EQ(templating::serverAnswerSuffix(404, "Not Found"), " (the server answered 404 Not Found)");
+  EXPECT_EQ(templating::serverAnswerSuffix(500, ""), " (the server answered 500)");
+  EXPECT_EQ(templating::serverAnswerSuffix(200, "OK"), "");
+  EXPECT_EQ(templating::serverAnswerSuffix(204, ""), "");
 }
 
 TEST(XmlHttpRequestExchange, SendsOnlyTheCallersHeadersAndParsesTheReply) {
