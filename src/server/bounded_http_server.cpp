@@ -29,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 // takes the request.
 constexpr std::size_t kLongestHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
 constexpr std::size_t kWholeBody = 64 * 1024;
+constexpr int kListenBacklog = 1024;
 
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -82,6 +83,12 @@ std::size_t contentLength(std::string_view head) {
     length = std::min<std::size_t>(length * 10 + static_cast<std::size_t>(head[at] - '0'), kWholeBody);
   }
   return length;
+}
+
+// Whether a part of a request waits on `fd`; the gate may not have looked yet.
+bool hasInput(int fd) {
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
 enum class Arrival { Incomplete, Complete, Closed };
@@ -197,12 +204,15 @@ class BoundedHttpServer::Gate {
     ::close(wake_);
   }
 
-  // A new connection: false when too many are open already.
+  // A new connection. When every slot is taken, the connection that has
+  // waited longest for its request gives up its slot; false when none is
+  // waiting (every connection is being answered). Called on the listening
+  // thread only.
   bool admit() {
-    if (open_.fetch_add(1) >= maxConnections_) {
-      open_.fetch_sub(1);
-      return false;
-    }
+    if (open_.fetch_add(1) < maxConnections_) return true;
+    open_.fetch_sub(1);
+    if (!closeLongestWaiting()) return false;
+    open_.fetch_add(1);
     return true;
   }
 
@@ -214,7 +224,8 @@ class BoundedHttpServer::Gate {
         closeConnection(fd);
         return;
       }
-      waiting_[fd] = {Clock::now() + timeout, 0};
+      const Clock::time_point now = Clock::now();
+      waiting_[fd] = {now, now + timeout, 0};
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
@@ -258,6 +269,7 @@ class BoundedHttpServer::Gate {
 
  private:
   struct Waiting {
+    Clock::time_point since;
     Clock::time_point deadline;
     std::size_t seen;  // bytes of the request already in
   };
@@ -316,6 +328,18 @@ class BoundedHttpServer::Gate {
     }
   }
 
+  // A client that had begun its request is told why it is cut off.
+  bool closeLongestWaiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (waiting_.empty()) return false;
+    auto longest = std::min_element(waiting_.begin(), waiting_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.since < b.second.since; });
+    const int fd = longest->first;
+    release(longest);
+    closeConnection(fd, hasInput(fd) ? kTooManyConnections : std::string_view());
+    return true;
+  }
+
   int nearestDeadline() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (waiting_.empty()) return -1;
@@ -347,12 +371,16 @@ BoundedHttpServer::~BoundedHttpServer() { shutdown(); }
 int BoundedHttpServer::bindExclusively(const std::string& host, int port) {
   // SO_REUSEADDR alone lets a restarted server bind while old connections
   // linger, yet never next to a listener that still runs.
-  set_socket_options([](socket_t sock) {
+  set_socket_options([this](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening_ = sock;
   });
-  if (port == 0) return bind_to_any_port(host);
-  return bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+  // The HTTP library's queue of 5 unaccepted connections would refuse a
+  // burst in the kernel, before the gate can choose whom to let go.
+  if (bound >= 0) ::listen(listening_, kListenBacklog);
+  return bound;
 }
 
 void BoundedHttpServer::shutdown() {
