@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -30,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kLongestHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
 constexpr std::size_t kWholeBody = 64 * 1024;
 constexpr int kListenBacklog = 1024;
+constexpr std::size_t kTrimAfter = 1024 * 1024;
 
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -120,7 +122,10 @@ class DeadlineStream : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     for (;;) {
       const ssize_t n = ::recv(fd_, ptr, size, 0);
-      if (n >= 0) return n;
+      if (n >= 0) {
+        bytesRead_ += static_cast<std::size_t>(n);
+        return n;
+      }
       if (errno == EINTR) continue;
       if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd_, POLLIN, readDeadline_)) {
         cutShort_ = true;
@@ -132,6 +137,7 @@ class DeadlineStream : public httplib::Stream {
   // A read failed or came too late: what follows on the connection is not
   // the start of a request.
   bool cutShort() const { return cutShort_; }
+  std::size_t bytesRead() const { return bytesRead_; }
 
   ssize_t write(const char* ptr, size_t size) override {
     for (;;) {
@@ -171,6 +177,7 @@ class DeadlineStream : public httplib::Stream {
   Clock::time_point readDeadline_;
   std::chrono::milliseconds writeTimeout_;
   bool cutShort_ = false;
+  std::size_t bytesRead_ = 0;
 };
 
 // Runs the listener's task at once, on its own thread: handing a connection
@@ -409,6 +416,9 @@ void BoundedHttpServer::serve(int fd) {
   bool closed = false;
   const bool answered = process_request(stream, false, closed, nullptr);
   gate_->busy(fd, false);
+  // The request, its answer and whatever its handler made are freed; after a
+  // large one that is megabytes the allocator would otherwise keep.
+  if (stream.bytesRead() >= kTrimAfter) ::malloc_trim(0);
   if (!answered || closed || stream.cutShort() || gate_->stopping()) return gate_->closeConnection(fd);
   gate_->wait(fd, limits_.idleTimeout);
 }
