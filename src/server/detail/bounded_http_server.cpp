@@ -19,6 +19,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/mutex.h"
+
 namespace valueserver {
 
 namespace {
@@ -215,7 +217,7 @@ class BoundedHttpServer::Gate {
   // waited longest for its request gives up its slot; false when none is
   // waiting (every connection is being answered). Called on the listening
   // thread only.
-  bool admit() {
+  bool admit() EXCLUDES(mutex_) {
     if (open_.fetch_add(1) < maxConnections_) return true;
     open_.fetch_sub(1);
     if (!closeLongestWaiting()) return false;
@@ -224,9 +226,9 @@ class BoundedHttpServer::Gate {
   }
 
   // Watches `fd` until its next request has come in, for at most `timeout`.
-  void wait(int fd, std::chrono::milliseconds timeout) {
+  void wait(int fd, std::chrono::milliseconds timeout) EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) {
         closeConnection(fd);
         return;
@@ -242,8 +244,8 @@ class BoundedHttpServer::Gate {
   }
 
   // A connection a worker is reading or answering.
-  void busy(int fd, bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
+  void busy(int fd, bool on) EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (on) busy_.insert(fd);
     else busy_.erase(fd);
   }
@@ -254,22 +256,22 @@ class BoundedHttpServer::Gate {
     sendAndClose(fd, reply);
   }
 
-  bool stopping() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool stopping() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     return stopping_;
   }
 
   // Closes the waiting connections and cuts the busy ones short.
-  void stop() {
+  void stop() EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) return;
       stopping_ = true;
       for (int fd : busy_) ::shutdown(fd, SHUT_RDWR);
     }
     notify();
     thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
     waiting_.clear();
   }
@@ -286,13 +288,13 @@ class BoundedHttpServer::Gate {
     (void)::write(wake_, &one, sizeof one);
   }
 
-  void watch() {
+  void watch() EXCLUDES(mutex_) {
     epoll_event events[64];
     for (;;) {
       const int count = ::epoll_wait(epoll_, events, 64, nearestDeadline());
       std::vector<int> ready;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (stopping_) return;
         for (int i = 0; i < count; ++i) {
           const int fd = events[i].data.fd;
@@ -315,13 +317,12 @@ class BoundedHttpServer::Gate {
     }
   }
 
-  void release(std::map<int, Waiting>::iterator at) {
+  void release(std::map<int, Waiting>::iterator at) REQUIRES(mutex_) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, at->first, nullptr);
     waiting_.erase(at);
   }
 
-  // Under the lock.
-  void expire() {
+  void expire() REQUIRES(mutex_) {
     const Clock::time_point now = Clock::now();
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       auto next = std::next(it);
@@ -336,8 +337,8 @@ class BoundedHttpServer::Gate {
   }
 
   // A client that had begun its request is told why it is cut off.
-  bool closeLongestWaiting() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool closeLongestWaiting() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (waiting_.empty()) return false;
     auto longest = std::min_element(waiting_.begin(), waiting_.end(),
                                     [](const auto& a, const auto& b) { return a.second.since < b.second.since; });
@@ -347,8 +348,8 @@ class BoundedHttpServer::Gate {
     return true;
   }
 
-  int nearestDeadline() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  int nearestDeadline() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (waiting_.empty()) return -1;
     Clock::time_point nearest = Clock::time_point::max();
     for (const auto& [fd, waiting] : waiting_) nearest = std::min(nearest, waiting.deadline);
@@ -360,10 +361,10 @@ class BoundedHttpServer::Gate {
   const int epoll_;
   const int wake_;
   std::atomic<std::size_t> open_{0};
-  std::mutex mutex_;
-  bool stopping_ = false;
-  std::map<int, Waiting> waiting_;
-  std::set<int> busy_;
+  platform::Mutex mutex_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::map<int, Waiting> waiting_ GUARDED_BY(mutex_);
+  std::set<int> busy_ GUARDED_BY(mutex_);
   std::thread thread_;
 };
 
