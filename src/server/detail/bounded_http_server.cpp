@@ -31,9 +31,9 @@ using Clock = std::chrono::steady_clock;
 // refused there; a body up to kWholeBody is waited for before a worker
 // takes the request.
 constexpr std::size_t kLongestHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
-constexpr std::size_t kWholeBody = 64 * 1024;
+constexpr std::size_t kWholeBody = std::size_t{64} * 1024;
 constexpr int kListenBacklog = 1024;
-constexpr std::size_t kTrimAfter = 1024 * 1024;
+constexpr std::size_t kTrimAfter = std::size_t{1024} * 1024;
 
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -280,7 +280,7 @@ class BoundedHttpServer::Gate {
   struct Waiting {
     Clock::time_point since;
     Clock::time_point deadline;
-    std::size_t seen;  // bytes of the request already in
+    std::size_t seen = 0;  // bytes of the request already in
   };
 
   void notify() {
