@@ -236,6 +236,16 @@ TEST_F(HostCommand, NamesCutByANulAreRefusedByDownloadAndStart) {
   EXPECT_EQ(entries, (std::vector<std::string>{".X11-unix", "victim"}));
 }
 
+// A line beyond 16 MiB is answered with an error as soon as it ends, without
+// being kept; the session goes on with the next line.
+TEST_F(HostCommand, ALineLongerThan16MiBGetsAnErrorAndTheSessionGoesOn) {
+  const std::string huge = R"({"get": ")" + std::string((std::size_t{16} << 20) + 10, 'x') + R"("})";
+  Outcome run = host({huge, R"({"get": "objectType"})"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.outLines(), (std::vector<std::string>{R"({"event": "ready"})", R"({"error": "line longer than 16 MiB"})",
+                                                      R"({"result": "null"})"}));
+}
+
 struct MalformedCase {
   const char* name;
   const char* line;
