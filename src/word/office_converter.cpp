@@ -207,7 +207,7 @@ void OfficeConverter::convertBatch(const std::string& slotFolder, Batch& batch) 
         const std::string bytes = platform::readFileBytes(batch[i]->conversion.source);
         const std::string staged = run + "/in/" + std::to_string(i) +
                                    std::string(detail::extensionOf(detail::fileKindOf(bytes)));
-        platform::writePrivateFile(staged, bytes);
+        platform::writeNewPrivateFile(staged, bytes);  // the run folder is made afresh
         arguments.push_back(staged);
         outputs[i] = run + "/out/" + std::to_string(i) + std::string(format.extension);
         anyStaged = true;

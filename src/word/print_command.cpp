@@ -73,7 +73,7 @@ PrintCommand::~PrintCommand() {
 void PrintCommand::submit(const std::string& package, const std::string& name) {
   if (commands_.empty() || commands_.front().empty()) throw commandFailed("no print command");
   Job job{platform::PrivateFolder("talvero-print-"), titleArgument(name)};
-  platform::writePrivateFile(job.dir / "document.docx", package);
+  platform::writeNewPrivateFile(job.dir / "document.docx", package);  // a fresh folder of its own
   start(job);
   jobs_.push_back(std::move(job));
 }
