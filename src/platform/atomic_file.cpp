@@ -127,17 +127,6 @@ class Temporary {
   RemovalOnInterrupt removal_;
 };
 
-void writeAll(const Temporary& file, const std::string& bytes, const std::string& path) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = writeCalls().write(file.fd(), bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw systemFailure(errno, path);
-    if (n == 0) throw systemFailure(EIO, path);
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 FileWriteFailure::FileWriteFailure(std::int32_t number, const std::string& path, std::string cause)
@@ -154,7 +143,7 @@ void writeFileAtomically(const std::string& path, const std::string& bytes, File
   Temporary file(folder, target);
   if (!file.made()) throw systemFailure(file.error(), path);
   if (::fchmod(file.fd(), modeFor(mode, folder, path)) != 0) throw systemFailure(errno, path);
-  writeAll(file, bytes, path);
+  if (const int error = writeAllBytes(file.fd(), bytes); error != 0) throw systemFailure(error, path);
   if (writeCalls().fsync(file.fd()) != 0) throw systemFailure(errno, path);
   requireReplaceable(path);
   if (writeCalls().rename(file.path().c_str(), path.c_str()) != 0) throw systemFailure(errno, path);

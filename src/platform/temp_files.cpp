@@ -51,19 +51,6 @@ class Descriptor {
   int fd_;
 };
 
-void writeAll(int fd, const std::string& bytes, const std::string& path) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = writeCalls().write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(error) + ")");
-    }
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 std::string temporaryDirectory() {
@@ -109,11 +96,9 @@ void writeNewPrivateFile(const std::string& path, const std::string& bytes) {
     throw openFailure(errno, path);
   }
   Descriptor file(fd);
-  try {
-    writeAll(fd, bytes, path);
-  } catch (...) {
+  if (const int error = writeAllBytes(fd, bytes); error != 0) {
     ::unlink(path.c_str());
-    throw;
+    throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(error) + ")");
   }
 }
 

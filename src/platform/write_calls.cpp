@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -22,6 +23,17 @@ thread_local const WriteCalls* current = nullptr;
 }  // namespace
 
 const WriteCalls& writeCalls() { return current != nullptr ? *current : systemCalls(); }
+
+int writeAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = writeCalls().write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 ScopedWriteCalls::ScopedWriteCalls(WriteCalls calls) : previous_(current), calls_(std::move(calls)) {
   const WriteCalls& outer = writeCalls();

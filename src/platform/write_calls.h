@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string_view>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ struct WriteCalls {
 // The calls the calling thread writes files with: the system's own unless a
 // ScopedWriteCalls replaced them.
 const WriteCalls& writeCalls();
+
+// Writes all of `bytes` to `fd` through writeCalls(), going on after a
+// short write or EINTR. Returns 0, or the errno of the write that failed
+// (EIO for a write that wrote nothing).
+int writeAllBytes(int fd, std::string_view bytes);
 
 // Replaces, for the calling thread and while it lives, the calls given in
 // `calls` (those left empty stay the system's). For tests; scopes nest.

@@ -216,10 +216,12 @@ TEST_F(HostCommand, PropertiesComeFromTheBagAndGoBackToIt) {
 
 // A script's names go through the same check as a link's: the download and
 // Start refuse them through their own boxes, and nothing in TEMP changes.
-TEST_F(HostCommand, NamesCutByANulAreRefusedByDownloadAndStart) {
+TEST_F(HostCommand, NamesCutByANulAreRefusedAndNoFileInTempIsReplaced) {
   testsupport::writeFile(temp_ / "victim", "precious");
+  testsupport::writeFile(temp_ / "victim.doc", "precious too");
   testsupport::writeFile(temp_ / ".X11-unix", "an entry of TEMP");
   Outcome run = host({setHost(), setOid(0), R"({"call": "download", "args": ["victim\u0000"]})",
+                      R"({"set": "objectType", "value": "Other"})", R"({"call": "download", "args": ["victim"]})",
                       R"({"set": "objectType", "value": ".X11-unix\u0000x"})", R"({"call": "Start"})"});
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> out = run.outLines();
@@ -230,10 +232,11 @@ TEST_F(HostCommand, NamesCutByANulAreRefusedByDownloadAndStart) {
   EXPECT_NE(std::find(out.begin(), out.end(), downloadBox), out.end()) << run.out;
   EXPECT_NE(std::find(out.begin(), out.end(), startBox), out.end()) << run.out;
   EXPECT_EQ(testsupport::readFile(temp_ / "victim"), "precious");
+  EXPECT_EQ(testsupport::readFile(temp_ / "victim.doc"), "precious too") << "an id without a NUL";
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(temp_.path())) entries.push_back(entry.path().filename().string());
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{".X11-unix", "victim"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{".X11-unix", "victim", "victim.doc"}));
 }
 
 // A line beyond 16 MiB is answered with an error as soon as it ends, without
