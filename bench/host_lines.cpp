@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   }
   std::printf("talvero host: %ld get lines answered in %.2f s, %.0f lines a second\n", lines, seconds,
               static_cast<double>(lines) / seconds);
-  std::printf("time / 10 s allowed for 1,000,000 lines: %.3f\n", seconds / 10.0 * 1'000'000.0 / static_cast<double>(lines));
+  std::printf("time / 10 s allowed for 1,000,000 lines: %.3f\n",
+              seconds / 10.0 * 1'000'000.0 / static_cast<double>(lines));
   return 0;
 }

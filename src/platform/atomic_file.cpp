@@ -29,14 +29,11 @@ std::string describe(std::int32_t number, const std::string& path, const std::st
 FileWriteFailure systemFailure(int error, const std::string& path) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return FileWriteFailure(76, path, std::strerror(error));
+    case ENOTDIR: return FileWriteFailure(76, path, std::strerror(error));
     case EACCES:
     case EPERM:
-    case EROFS:
-      return FileWriteFailure(70, path, std::strerror(error));
-    default:
-      return FileWriteFailure(75, path, std::strerror(error));
+    case EROFS: return FileWriteFailure(70, path, std::strerror(error));
+    default: return FileWriteFailure(75, path, std::strerror(error));
   }
 }
 

@@ -20,7 +20,7 @@ namespace platform {
 class LineSplitter {
  public:
   struct Line {
-    std::string text;      // without its "\n"; empty when overlong
+    std::string text;       // without its "\n"; empty when overlong
     bool overlong = false;  // longer than the limit: its text was dropped
   };
   using Deliver = std::function<void(Line line)>;
@@ -39,9 +39,9 @@ class LineSplitter {
   void endLine(const Deliver& deliver);
 
   std::size_t maxLineBytes_;
-  std::string pending_;     // the line being read
-  bool overlong_ = false;   // the line being read is past the limit
-  bool started_ = false;    // some byte of the line being read has come
+  std::string pending_;    // the line being read
+  bool overlong_ = false;  // the line being read is past the limit
+  bool started_ = false;   // some byte of the line being read has come
 };
 
 }  // namespace platform

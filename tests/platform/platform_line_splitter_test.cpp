@@ -14,7 +14,8 @@ std::vector<std::string> linesOf(const std::string& stream, std::size_t chunk, s
   std::vector<std::string> lines;
   auto deliver = [&](platform::LineSplitter::Line line) { lines.push_back(line.overlong ? "!" : line.text); };
   platform::LineSplitter splitter(limit);
-  for (std::size_t at = 0; at < stream.size(); at += chunk) splitter.feed(std::string_view(stream).substr(at, chunk), deliver);
+  for (std::size_t at = 0; at < stream.size(); at += chunk)
+    splitter.feed(std::string_view(stream).substr(at, chunk), deliver);
   splitter.finish(deliver);
   return lines;
 }

@@ -42,7 +42,9 @@ ssize_t fillingDisk(int fd, const void* data, std::size_t size) {
 const Fault faults[] = {
     {"FailedWrite", {[](int, const void*, std::size_t) { return failWith(EIO); }, {}, {}}, false},
     {"ShortWrites",
-     {[](int fd, const void* data, std::size_t size) { return ::write(fd, data, std::min<std::size_t>(size, 7)); }, {}, {}},
+     {[](int fd, const void* data, std::size_t size) { return ::write(fd, data, std::min<std::size_t>(size, 7)); },
+      {},
+      {}},
      true},
     {"FullDisk", {fillingDisk, {}, {}}, false},
     {"FailedSync", {{}, [](int) { return static_cast<int>(failWith(EIO)); }, {}}, false},
