@@ -1,5 +1,6 @@
 // talvero-server: the reference value server on a SQLite database.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -25,6 +26,21 @@ bool parsePort(const std::string& text, int& port) {
   if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
   port = static_cast<int>(value);
   return true;
+}
+
+// A count of bytes, in decimal digits only.
+bool parseBytes(const std::string& text, std::uint64_t& bytes) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  bytes = std::stoull(text);
+  return true;
+}
+
+// The storage quota's options, each a count of bytes.
+platform::CommandLine::Take quotaOption(std::uint64_t& bytes, const char* name) {
+  return [&bytes, name](const std::string& value) -> std::optional<std::string> {
+    if (!parseBytes(value, bytes)) return std::string(name) + " wants a number of bytes";
+    return std::nullopt;
+  };
 }
 
 int serve(const valueserver::ServerOptions& options) {
@@ -67,6 +83,12 @@ int run(const std::vector<std::string>& args) {
                 options.base = value;
                 return std::nullopt;
               })
+      .option("--quota", "BYTES",
+              "the most bytes all stored templates may take (default 1073741824); beyond it an upload gets 507",
+              quotaOption(options.quota.totalBytes, "--quota"))
+      .option("--table-quota", "BYTES",
+              "the most bytes the templates of one table may take (default 268435456)",
+              quotaOption(options.quota.tableBytes, "--table-quota"))
       .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo);
   if (std::optional<int> status = line.parse(args)) return *status;
   if (!demo.empty()) {
