@@ -240,9 +240,9 @@ void vezezivaz::parser(const pugi::xml_document& reply) {
 void vezezivaz::record(const detail::Verdict& verdict) {
   const bool accepted = verdict.kind == detail::Verdict::Kind::keyword && verdict.text == "good";
   if (accepted) {
-    if (!badKeywords_.Exists(verdict.key) && !goodKeywords_.Exists(verdict.key)) {
-      goodKeywords_.Add(verdict.key, verdict.text);
-    }
+    // Most replies reject nothing: no lookup among the rejected then.
+    const bool rejectedBefore = badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key);
+    if (!rejectedBefore && !goodKeywords_.Exists(verdict.key)) goodKeywords_.Add(verdict.key, verdict.text);
     return;
   }
   allGood_ = false;
