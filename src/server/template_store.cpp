@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
-#include "server/schema.h"
+#include "server/detail/schema.h"
 #include "server/refusal.h"
 
 namespace valueserver {

@@ -10,7 +10,7 @@
 #include "platform/failure.h"
 #include "platform/message_pump.h"
 #include "server/database.h"
-#include "server/embedded_files.h"
+#include "server/detail/embedded_files.h"
 #include "server/template_store.h"
 #include "demo_server.h"
 #include "template/internet_transfer.h"
