@@ -299,6 +299,9 @@ TEST(InternetTransferExecute, PostsInTheBackgroundAndReportsStatesOnTheOwnersThr
   EXPECT_FALSE(executingAtEnd);
   EXPECT_EQ(transfer.ResponseCode(), 200);
   EXPECT_EQ(transfer.ResponseInfo(), "OK");
+  EXPECT_EQ(transfer.GetChunk(10), "0000000000");
+  EXPECT_EQ(transfer.GetChunk(10, InternetTransfer::icByteArray), "000007");
+  EXPECT_EQ(transfer.GetChunk(10), "");
   std::string sent = peer.request();
   EXPECT_THAT(sent, testing::StartsWith("POST /UploadDocument?ObjSql=ORD HTTP/1.1\r\n"));
   EXPECT_THAT(sent, testing::EndsWith(body));
@@ -334,6 +337,7 @@ TEST(InternetTransferExecute, AnUnreachableServerEndsWithIcErrorAndTheNextReques
   pumpUntilDone(transfer, states);
   EXPECT_EQ(states.back(), InternetTransfer::icError);
   EXPECT_EQ(transfer.ResponseCode(), errors::cannotConnect);
+  EXPECT_EQ(transfer.GetChunk(100), "");
 
   RawPeer peer(Behaviour::Reply, httpReply("201 Created", "ok"));
   states.clear();
@@ -341,6 +345,7 @@ TEST(InternetTransferExecute, AnUnreachableServerEndsWithIcErrorAndTheNextReques
   pumpUntilDone(transfer, states);
   EXPECT_EQ(states.back(), InternetTransfer::icResponseCompleted);
   EXPECT_EQ(transfer.ResponseCode(), 201);
+  EXPECT_EQ(transfer.GetChunk(100), "ok");
   EXPECT_THAT(peer.request(), HasSubstr("\r\nX-Template-Name: demo\r\nX-Other: 2\r\n"));
 }
 
