@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/failure.h"
 #include "server/detail/schema.h"
@@ -25,7 +26,7 @@ void TemplateStore::create() {
   db_.execute(
       "CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT NOT NULL, display_name TEXT NOT NULL UNIQUE);"
       "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT NOT NULL REFERENCES table_codes(code), name TEXT,"
-      " bytes BLOB NOT NULL);");
+      " bytes BLOB NOT NULL, stored TEXT DEFAULT (datetime('now')));");
 }
 
 void TemplateStore::check() {
@@ -108,7 +109,10 @@ std::string TemplateStore::upload(const std::string& code, const std::string& by
                                   const std::function<void(const std::string&)>& check, const StorageQuota& quota) {
   if (!tableOfCode(code)) throw Refusal(404, "Unknown table code '" + code + "'");
   std::string why;
-  if (!isLegacyWordFile(bytes) && !isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
+  // A legacy file or an OpenDocument text is converted, and so checked, by `check`.
+  if (!isLegacyWordFile(bytes) && !isOpenDocumentText(bytes) && !isWordPackage(bytes, why)) {
+    throw Refusal(415, "Not a Word document: " + why);
+  }
   checkWithEngine(bytes, check);
   Transaction write(db_, Transaction::Kind::Immediate);
   checkQuota(db_, code, bytes.size(), quota);
@@ -136,6 +140,51 @@ std::string TemplateStore::insert(const std::string& code, const std::string& na
   return id;
 }
 
+namespace {
+
+bool hasStoredDates(Database& db) {
+  Statement query = db.prepare("SELECT count(*) FROM pragma_table_info(?1) WHERE name = 'stored'");
+  query.bind(1, kTemplates);
+  return query.step() && query.text(0) == "1";
+}
+
+// The zip package `bytes`, or nothing when they are none.
+std::unique_ptr<zip_t, ZipCloser> openZip(const std::string& bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (source && !archive) zip_source_free(source);
+  zip_error_fini(&error);
+  return std::unique_ptr<zip_t, ZipCloser>(archive);
+}
+
+}  // namespace
+
+std::vector<StoredTemplate> TemplateStore::templateList() {
+  const std::string stored = hasStoredDates(db_) ? "stored" : "NULL";
+  Statement query = db_.prepare("SELECT id, code, length(bytes), " + stored + " FROM templates ORDER BY id");
+  std::vector<StoredTemplate> list;
+  while (query.step()) {
+    list.push_back({query.text(0).value_or(""), query.text(1).value_or(""),
+                    static_cast<std::size_t>(std::stoull(query.text(2).value_or("0"))), query.text(3).value_or("")});
+  }
+  return list;
+}
+
+bool isOpenDocumentText(const std::string& bytes) {
+  if (bytes.empty()) return false;
+  const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
+  if (!archive) return false;
+  constexpr std::string_view textKind = "application/vnd.oasis.opendocument.text";
+  zip_file_t* mimetype = zip_fopen(archive.get(), "mimetype", 0);
+  if (!mimetype) return false;
+  std::string head(textKind.size(), '\0');
+  const zip_int64_t got = zip_fread(mimetype, head.data(), head.size());
+  zip_fclose(mimetype);
+  return got == static_cast<zip_int64_t>(textKind.size()) && head == textKind;
+}
+
 bool isLegacyWordFile(const std::string& bytes) {
   static const std::string compoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   return bytes.starts_with(compoundFile) || bytes.starts_with("{\\rtf");
@@ -146,22 +195,11 @@ bool isWordPackage(const std::string& bytes, std::string& why) {
     why = "the body is empty";
     return false;
   }
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) {
-    zip_error_fini(&error);
-    why = "out of memory";
-    return false;
-  }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+  const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
   if (!archive) {
-    zip_source_free(source);
-    zip_error_fini(&error);
     why = "the body is not a zip package";
     return false;
   }
-  zip_error_fini(&error);
   if (zip_get_num_entries(archive.get(), 0) > kMostPackageEntries) {
     why = "the package holds more than " + std::to_string(kMostPackageEntries) + " entries";
     return false;

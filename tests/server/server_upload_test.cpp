@@ -9,7 +9,9 @@
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "server/database.h"
 #include "server/detail/embedded_files.h"
+#include "server/template_store.h"
 #include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
@@ -67,12 +69,50 @@ TEST(ServerUpload, StoresAWordPackageUnderANewIdThatServesItBack) {
   EXPECT_EQ(server.get("/ValueReader?mid=0000000000000004").body, bytes);
 }
 
-TEST(ServerUpload, StoresALegacyBinaryWordTemplateAsItIs) {
+// Templates the generator converts when it opens them: a legacy binary Word
+// file and LibreOffice's own text and template.
+class ServerUploadConverted : public testing::TestWithParam<const char*> {};
+
+TEST_P(ServerUploadConverted, IsStoredAsItIs) {
   DemoServer server;
-  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/merge_template.doc");
+  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / GetParam());
   auto reply = server.post("/UploadDocument?ObjSql=ORD", bytes, false);
-  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(server.get("/ValueReader?mid=" + reply.body).body, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ServerUploadConverted,
+                         testing::Values("merge_template.doc", "order_template.odt", "order_template.ott"));
+
+TEST(ServerUpload, ListsTheStoredTemplatesWithTheirSizesAndDates) {
+  DemoServer server;
+  const std::string bytes = smallDocx("$$Client:Name$$");
+  const std::string id = server.post("/UploadDocument?ObjSql=CLI", bytes, false).body;
+  valueserver::Database db(server.database(), valueserver::Database::Mode::ReadOnly);
+  const std::vector<valueserver::StoredTemplate> list = valueserver::TemplateStore(db).templateList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].id, "0000000000000001");
+  EXPECT_EQ(list[2].id, id);
+  EXPECT_EQ(list[2].code, "CLI");
+  EXPECT_EQ(list[2].bytes, bytes.size());
+  EXPECT_THAT(list[2].stored, testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+}
+
+// A database made before templates carried their date lists them without one.
+TEST(ServerUpload, ListsTemplatesOfAnOlderDatabaseWithoutDates) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "old.db").string();
+  {
+    valueserver::Database db(path, valueserver::Database::Mode::Create);
+    db.execute("CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT, display_name TEXT UNIQUE);"
+               "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT, name TEXT, bytes BLOB NOT NULL);"
+               "INSERT INTO templates VALUES ('0000000000000001', 'ORD', '', x'0102');");
+  }
+  valueserver::Database db(path, valueserver::Database::Mode::ReadOnly);
+  const std::vector<valueserver::StoredTemplate> list = valueserver::TemplateStore(db).templateList();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].bytes, 2u);
+  EXPECT_EQ(list[0].stored, "");
 }
 
 // A zip package of one part.
@@ -102,6 +142,8 @@ TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
       {"not a zip", "/UploadDocument?ObjSql=ORD", "plain text, not a package", 415, "not a zip package"},
       {"empty", "/UploadDocument?ObjSql=ORD", "", 415, "the body is empty"},
       {"a zip without document", "/UploadDocument?ObjSql=ORD", zipWithout(), 415, "no word/document.xml"},
+      {"an OpenDocument spreadsheet", "/UploadDocument?ObjSql=ORD",
+       zipOf("mimetype", "application/vnd.oasis.opendocument.spreadsheet"), 415, "no word/document.xml"},
       {"unknown code", "/UploadDocument?ObjSql=XYZ", docx, 404, "Unknown table code 'XYZ'"},
       {"hostile code", "/UploadDocument?ObjSql=" + templating::encodeQueryValue("ORD'; DROP TABLE templates; --"),
        docx, 404, "Unknown table code 'ORD'; DROP TABLE templates; --'"},

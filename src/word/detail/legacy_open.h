@@ -1,5 +1,6 @@
-// Opening legacy templates: a legacy binary Word file (.doc, .dot) or an RTF
-// file, told by its content, is converted to .docx in a private temporary
+// Opening templates of other formats: a legacy binary Word file (.doc, .dot),
+// an RTF file or an OpenDocument text (.odt, .ott, LibreOffice's own), told by
+// its content, is converted to .docx in a private temporary
 // folder, which goes once the converted package is read. The original is
 // only read.
 #pragma once
@@ -16,7 +17,7 @@ namespace word::detail {
 class DocumentState;
 
 // The state of the document at `path`, whatever its format: a .docx package
-// read as it is, a legacy file converted by the application's converter
+// read as it is, a file of another format converted by the application's converter
 // first (asked for only then: the shared one starts at its first use). The state
 // keeps `path` as its name. Fails with errors::unreadableFile for an empty
 // file, for a legacy file that is damaged (an RTF file whose groups do not
