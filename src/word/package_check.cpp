@@ -11,10 +11,9 @@ namespace word {
 
 namespace {
 
-// A legacy or OpenDocument file opens only through a file, and the
-// application's converter; the failure names the template, not the file made
-// for it.
-void checkConverted(const std::string& name, detail::FileKind kind, const std::string& bytes) {
+// A legacy or OpenDocument file opens only through a file, and the application's converter;
+// the failure names the template, not the file made for it.
+void checkLegacy(const std::string& name, detail::FileKind kind, const std::string& bytes) {
   const platform::PrivateFolder folder("talvero-check-");
   const std::string path = folder / ("template" + std::string(detail::extensionOf(kind)));
   platform::writePrivateFile(path, bytes);
@@ -31,10 +30,9 @@ void checkConverted(const std::string& name, detail::FileKind kind, const std::s
 }  // namespace
 
 void checkPackage(const std::string& name, std::string bytes) {
-  const detail::FileKind kind = detail::fileKindOf(std::string_view(bytes).substr(0, detail::headBytes));
-  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf ||
-      kind == detail::FileKind::openDocument) {
-    return checkConverted(name, kind, bytes);
+  const detail::FileKind kind = detail::fileKindOf(bytes);
+  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf || kind == detail::FileKind::openDocument) {
+    return checkLegacy(name, kind, bytes);
   }
   detail::DocumentState opened(nullptr, name, std::move(bytes));
 }
