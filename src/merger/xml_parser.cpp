@@ -24,7 +24,7 @@ namespace names = templating::names;
 
 // An attribute to read into `into`, whose storage is reused item after item.
 struct Wanted {
-  const char* name;
+  const char* name = nullptr;
   std::string& into;
   bool required = true;
   bool found = false;

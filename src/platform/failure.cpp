@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -19,7 +20,7 @@ Failure::Failure(std::int32_t number, std::string description)
 
 Failure asFailure(std::exception_ptr error) {
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const Failure& failure) {
     return failure;
   } catch (const std::bad_alloc&) {

@@ -12,13 +12,17 @@ namespace platform {
 
 namespace {
 
+Failure notAnEntry(const std::string& path, const std::string& line) {
+  return errors::typeMismatch(path + ": \"" + line + "\" is not name=value");
+}
+
 std::vector<std::pair<std::string, std::string>> parse(std::istream& in, const std::string& path) {
   std::vector<std::pair<std::string, std::string>> entries;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     std::size_t equals = line.find('=');
-    if (equals == std::string::npos) throw errors::typeMismatch(path + ": \"" + line + "\" is not name=value");
+    if (equals == std::string::npos) throw notAnEntry(path, line);
     entries.emplace_back(line.substr(0, equals), unescapeLineBreaks(line.substr(equals + 1)));
   }
   return entries;

@@ -18,7 +18,7 @@ enum State : int { Free, Busy, Armed };
 
 struct Slot {
   std::atomic<int> state{Free};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
 
 Slot slots[RemovalOnInterrupt::kSlots];

@@ -11,6 +11,7 @@ int runProgram(const std::vector<std::string>& args) {
   if (args.empty()) return -1;
   std::vector<std::string> words = args;
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pid_t pid = -1;

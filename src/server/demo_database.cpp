@@ -1,5 +1,6 @@
 #include "server/demo_database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +144,7 @@ void addCatalog(Database& db) {
 
 std::vector<std::string> demoOrderIds(int orders) {
   std::vector<std::string> ids;
+  ids.reserve(static_cast<std::size_t>(std::max(orders, 0)));
   for (int k = 0; k < orders; ++k) ids.push_back(idText(kFirstOrder + k));
   return ids;
 }

@@ -28,7 +28,7 @@ struct ServerOptions {
   int port = 8080;  // 0 picks a free port
   std::string base = "/Corvane-dev";
   std::string database;
-  std::size_t maxBodyBytes = 16 * 1024 * 1024;
+  std::size_t maxBodyBytes = std::size_t{16} * 1024 * 1024;
   ConnectionLimits limits;
   // Refuses (throws platform::Failure saying why) an uploaded template, a
   // package or a legacy Word file, that the document engine does not open;

@@ -110,7 +110,7 @@ void reportStage(const SharedPtr& shared, TransferStage stage) {
   }
 }
 
-void runInBackground(const SharedPtr& shared, TransferRequest request) {
+void runInBackground(const SharedPtr& shared, const TransferRequest& request) {
   using T = InternetTransfer;
   try {
     TransferReply reply = performTransfer(request);

@@ -169,6 +169,9 @@ void AnalyserScreen::paintEvent(QPaintEvent*) {
 
 void AnalyserScreen::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The timer owns its slot object and deletes both once fired, which the
+  // analyser cannot see through Qt's internals.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   if (!event->spontaneous() && display_) QTimer::singleShot(0, this, [this] { display_(); });
 }
 

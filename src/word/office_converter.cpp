@@ -82,6 +82,7 @@ std::vector<std::string> officeEnvironment(const std::vector<std::string>& extra
   settings.erase("NO_PROXY");
   for (const std::string& setting : ours) settings[variableName(setting)] = setting;
   std::vector<std::string> environment;
+  environment.reserve(settings.size());
   for (auto& [name, setting] : settings) environment.push_back(std::move(setting));
   return environment;
 }

@@ -83,6 +83,7 @@ void PrintCommand::start(Job& job) {
   std::vector<std::string> arguments;
   for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

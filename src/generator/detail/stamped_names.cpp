@@ -34,13 +34,21 @@ std::string StampedNames::take(const std::string& directory, const std::string& 
   RunStamp stamp = clock_();
   auto last = lastStamp_.find(pattern);
   if (last != lastStamp_.end() && !(last->second < stamp)) stamp = last->second.next();
-  std::string name = directory + "/" + prefix + stamp.text(decimalPoint_) + extension;
+  const auto nameOf = [&](const RunStamp& s) {
+    std::string name = directory;
+    name += '/';
+    name += prefix;
+    name += s.text(decimalPoint_);
+    name += extension;
+    return name;
+  };
+  std::string name = nameOf(stamp);
   for (int tries = 1; handedOut_.count(name) != 0 || presentOnDisk(name); ++tries) {
     if (tries == kMostTries) {
       throw platform::Failure(67, "Too many files (" + std::to_string(kMostTries) + " names taken after " + name + ")");
     }
     stamp = stamp.next();
-    name = directory + "/" + prefix + stamp.text(decimalPoint_) + extension;
+    name = nameOf(stamp);
   }
   handedOut_.insert(name);
   lastStamp_.insert_or_assign(pattern, stamp);

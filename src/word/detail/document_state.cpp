@@ -363,11 +363,9 @@ Range DocumentState::putAcrossCells(const Range& range, std::u32string_view text
     const int lastCell = r == to->row->index ? to->index : static_cast<int>(row->cells.size()) - 1;
     for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[static_cast<std::size_t>(c)]);
   }
-  Paragraph* target = nullptr;
-  for (CellNode* cell : cells) {
-    Paragraph* kept = clearCell(cell);
-    if (!target) target = kept;
-  }
+  // The start's cell comes first (the range is ordered) and takes the text.
+  Paragraph* target = clearCell(cells.front());
+  for (std::size_t k = 1; k < cells.size(); ++k) clearCell(cells[k]);
   return replace(target, 0, 0, text);
 }
 

@@ -32,8 +32,8 @@ constexpr char32_t kEndOfCell = 7;
 
 // Visible characters held by one element: a w:t, or one w:tab, w:br, ...
 struct TextPiece {
-  std::uint32_t offset;
-  std::uint32_t length;
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
   pugi::xml_node element;
   pugi::xml_node run;
 };

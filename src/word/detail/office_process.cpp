@@ -31,6 +31,7 @@ bool isExecutableFile(const std::string& path) {
 
 std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   return pointers;
@@ -85,7 +86,7 @@ std::string findProgram(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream folders(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
   for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
     if (isExecutableFile(candidate)) return candidate;
   }
   throw officeMissing(program, "not found on PATH");

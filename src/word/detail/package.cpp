@@ -61,7 +61,7 @@ class ZipError {
   zip_error_t* get() { return &error_; }
 
  private:
-  zip_error_t error_;
+  zip_error_t error_{};
 };
 
 std::string zipErrorText(int code) {
@@ -91,9 +91,9 @@ std::string mainPartTarget(const std::string& rels) {
 // Serves a part that is deflated already, so that the archive stores its
 // bytes as they are.
 struct ServedPart {
-  const DeflatedPart* part;
+  const DeflatedPart* part = nullptr;
   zip_uint64_t offset = 0;
-  zip_error_t error;
+  zip_error_t error{};
 };
 
 zip_int64_t serveDeflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -184,7 +184,7 @@ Package Package::fromBytes(const std::string& path, std::string content) {
     throw errors::unreadableFile(path, code == ZIP_ER_NOZIP ? "it is not a zip archive"
                                                             : "the zip archive is damaged (" + zipErrorText(code) + ")");
   }
-  source.release();  // the archive's now
+  static_cast<void>(source.release());  // the archive's now
 
   const zip_int64_t relsIndex = zip_name_locate(package.archive_.get(), "_rels/.rels", 0);
   if (relsIndex < 0) throw errors::unreadableFile(path, "it has no package relationships (_rels/.rels)");
@@ -274,14 +274,14 @@ std::string Package::write(const DeflatedPart* mainPart, const std::map<std::str
     }
     const zip_int64_t added = source ? zip_file_add(out.get(), name, source.get(), ZIP_FL_ENC_GUESS) : -1;
     if (added < 0) throw failed(zip_strerror(out.get()));
-    source.release();  // the archive's now
+    static_cast<void>(source.release());  // the archive's now
     zip_stat_t stat;
     if (zip_stat_index(archive_.get(), i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_MTIME)) {
       zip_file_set_mtime(out.get(), static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
   }
   if (zip_close(out.get()) != 0) throw failed(zip_strerror(out.get()));
-  out.release();  // closed
+  static_cast<void>(out.release());  // closed
 
   std::string bytes;
   zip_stat_t stat;

@@ -231,6 +231,7 @@ std::pair<pugi::xml_node, pugi::xml_node> splitParagraphAfter(pugi::xml_node par
   std::vector<pugi::xml_node> path;
   for (pugi::xml_node n = node; n != paragraph; n = n.parent()) path.push_back(n);
   std::vector<std::size_t> indices;
+  indices.reserve(path.size());
   for (pugi::xml_node n : path) indices.push_back(childIndex(n));
 
   pugi::xml_node copy = paragraph.parent().insert_copy_after(paragraph, paragraph);

@@ -57,7 +57,7 @@ DecimalDigits decimalDigits(double value, int places) {
     digits.insert(0, static_cast<std::size_t>(-whole), '0');
     whole = 0;
   }
-  const auto kept = static_cast<std::size_t>(whole + places);
+  const std::size_t kept = static_cast<std::size_t>(whole) + static_cast<std::size_t>(places);
   if (digits.size() < kept) digits.append(kept - digits.size(), '0');
   bool roundUp = digits.size() > kept && digits[kept] >= '5';
   digits.resize(kept);

@@ -178,7 +178,7 @@ class SectionWriter {
 
   // The integer digit `fromRight` places left of the units, or 0 for none.
   char integerDigit(int fromRight) const {
-    return fromRight < digitCount() ? integer_[static_cast<std::size_t>(digitCount() - 1 - fromRight)] : 0;
+    return fromRight < digitCount() ? integer_[static_cast<std::size_t>(digitCount() - 1 - fromRight)] : '\0';
   }
 
   void writeIntegerPlace(char place, int index) {
