@@ -106,6 +106,14 @@ class VerificationRequest {
   std::unordered_set<std::string> emittedCells_;
 };
 
+// Adds key -> item unless the key is present, with a single lookup: Item
+// adds an absent key with an empty item.
+void addIfAbsent(platform::Dictionary& dictionary, const std::string& key, const std::string& item) {
+  const int before = dictionary.Count();
+  std::string& entry = dictionary.Item(key);
+  if (dictionary.Count() > before) entry = item;
+}
+
 }  // namespace
 
 void vezezivaz::Command2_Click() {
@@ -241,13 +249,14 @@ void vezezivaz::record(const detail::Verdict& verdict) {
   const bool accepted = verdict.kind == detail::Verdict::Kind::keyword && verdict.text == "good";
   if (accepted) {
     // Most replies reject nothing: no lookup among the rejected then.
-    const bool rejectedBefore = badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key);
-    if (!rejectedBefore && !goodKeywords_.Exists(verdict.key)) goodKeywords_.Add(verdict.key, verdict.text);
+    if (badKeywords_.Count() == 0 || !badKeywords_.Exists(verdict.key)) {
+      addIfAbsent(goodKeywords_, verdict.key, verdict.text);
+    }
     return;
   }
   allGood_ = false;
-  if (goodKeywords_.Exists(verdict.key)) goodKeywords_.Remove(verdict.key);
-  if (!badKeywords_.Exists(verdict.key)) badKeywords_.Add(verdict.key, verdict.text);
+  if (goodKeywords_.Count() > 0 && goodKeywords_.Exists(verdict.key)) goodKeywords_.Remove(verdict.key);
+  addIfAbsent(badKeywords_, verdict.key, verdict.text);
 }
 
 }  // namespace analyser
