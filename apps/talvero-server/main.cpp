@@ -1,5 +1,6 @@
 // talvero-server: the reference value server on a SQLite database.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -27,6 +28,21 @@ bool parsePort(const std::string& text, int& port) {
   if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
   port = static_cast<int>(value);
   return true;
+}
+
+// A count of bytes, in decimal digits only.
+bool parseBytes(const std::string& text, std::uint64_t& bytes) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  bytes = std::stoull(text);
+  return true;
+}
+
+// The storage quota's options, each a count of bytes.
+platform::CommandLine::Take quotaOption(std::uint64_t& bytes, const char* name) {
+  return [&bytes, name](const std::string& value) -> std::optional<std::string> {
+    if (!parseBytes(value, bytes)) return std::string(name) + " wants a number of bytes";
+    return std::nullopt;
+  };
 }
 
 int serve(const valueserver::ServerOptions& options) {
@@ -83,6 +99,12 @@ int run(const std::vector<std::string>& args) {
                 options.base = value;
                 return std::nullopt;
               })
+      .option("--quota", "BYTES",
+              "the most bytes all stored templates may take (default 1073741824); beyond it an upload gets 507",
+              quotaOption(options.quota.totalBytes, "--quota"))
+      .option("--table-quota", "BYTES",
+              "the most bytes the templates of one table may take (default 268435456)",
+              quotaOption(options.quota.tableBytes, "--table-quota"))
       .flag("--templates", "list the templates stored in DB, a line each: id, table code,\n"
                            "bytes and date (UTC), a tab between them, and exit",
             templates)

@@ -9,6 +9,7 @@
 // Template ids are 16-digit texts, "0000000000000001" upwards.
 #pragma once
 
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "server/database.h"
+#include "server/storage_quota.h"
 
 namespace valueserver {
 
@@ -43,13 +45,15 @@ class TemplateStore {
 
   std::optional<std::string> templateBytes(const std::string& id);
   // Stores `bytes` as a template of the table coded `code` and returns its
-  // new id. Refuses (Refusal) an unknown code, bytes that are neither a
+  // new id. Refuses (Refusal) an unknown code; bytes that are neither a
   // legacy Word file or an OpenDocument text (stored as they are: the
-  // generator converts them when it opens them) nor a Word package (a zip holding word/document.xml), and
-  // packages that `check`, when given, refuses with a platform::Failure (415
-  // with its description).
+  // generator converts them when it opens them) nor a Word package (a zip
+  // holding word/document.xml and at most kMostPackageEntries entries), and
+  // templates that `check`, when given, refuses with a platform::Failure (415
+  // with its description); and bytes that would take the stored templates
+  // beyond `quota` (507).
   std::string upload(const std::string& code, const std::string& bytes,
-                     const std::function<void(const std::string&)>& check = {});
+                     const std::function<void(const std::string&)>& check = {}, const StorageQuota& quota = {});
   // Stores without checks, under a name; for the demo database.
   std::string add(const std::string& code, const std::string& name, const std::string& bytes);
 
@@ -57,6 +61,9 @@ class TemplateStore {
   std::vector<StoredTemplate> templateList();
 
  private:
+  // In the caller's write transaction.
+  std::string insert(const std::string& code, const std::string& name, const std::string& bytes);
+
   Database& db_;
 };
 
@@ -71,8 +78,11 @@ bool isLegacyWordFile(const std::string& bytes);
 // whose "mimetype" entry names a text kind.
 bool isOpenDocumentText(const std::string& bytes);
 
-// Whether `bytes` are a zip package holding word/document.xml; `why` gets
-// the reason when not.
+// The most entries a stored package may hold.
+constexpr std::int64_t kMostPackageEntries = 10'000;
+
+// Whether `bytes` are a zip package holding word/document.xml and at most
+// kMostPackageEntries entries; `why` gets the reason when not.
 bool isWordPackage(const std::string& bytes, std::string& why);
 
 }  // namespace valueserver

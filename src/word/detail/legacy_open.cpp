@@ -13,6 +13,7 @@
 #include "word/detail/document_state.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
+#include "word/detail/rtf_check.h"
 
 namespace word::detail {
 
@@ -57,6 +58,9 @@ std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string
       return openConverted(app, path, "legacy file");
     }
     case FileKind::rtf:
+      if (const std::optional<std::string> damage = rtfDamage(platform::readFileBytes(path))) {
+        throw errors::unreadableFile(path, *damage);
+      }
       return openConverted(app, path, "legacy file");
     case FileKind::openDocument:
       return openConverted(app, path, "OpenDocument file");

@@ -20,7 +20,8 @@ class DocumentState;
 // read as it is, a file of another format converted by the application's converter
 // first (asked for only then: the shared one starts at its first use). The state
 // keeps `path` as its name. Fails with errors::unreadableFile for an empty
-// file and for a legacy file that is damaged, holds no Word document or is
+// file, for a legacy file that is damaged (an RTF file whose groups do not
+// close, see rtf_check.h, included), holds no Word document or is
 // protected by a password; with the converter's number and its cause when
 // the conversion fails.
 std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path);
