@@ -207,8 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Unopenable{"DeeplyNested", deeplyNested(), "levels deep"}),
     [](const testing::TestParamInfo<Unopenable>& named) { return std::string(named.param.name); });
 
-// Legacy templates are checked as the engine opens them: converted by the
-// office program, a body that merely begins like one is refused.
+// Legacy and OpenDocument templates are checked as the engine opens them:
+// converted by the office program, a body that merely begins like one is
+// refused.
 struct LegacyUpload {
   const char* name;
   std::string body;
@@ -251,7 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "damaged legacy Word file"},
                     LegacyUpload{"NoiseAfterTheRtfSignature", "{\\rtf1 " + noise(1 << 20), 415, "RTF file"},
                     LegacyUpload{"RtfCutShort", fixture("merge_template.rtf").substr(0, 2000), 415,
-                                 "RTF file cut short"}),
+                                 "RTF file cut short"},
+                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
+                    LegacyUpload{"OpenDocumentTemplate", fixture("order_template.ott"), 200, "0000000000000003"},
+                    LegacyUpload{"OpenDocumentWithoutContent",
+                                 zipOf("mimetype", "application/vnd.oasis.opendocument.text"), 415,
+                                 "Not a Word document"}),
     [](const testing::TestParamInfo<LegacyUpload>& named) { return std::string(named.param.name); });
 
 TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
