@@ -269,6 +269,12 @@ TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
   auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
   EXPECT_EQ(reply.status, 415);
   EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
+  // Nor does naming itself an OpenDocument text get round the bound.
+  parts["mimetype"] = "application/vnd.oasis.opendocument.text";
+  testsupport::writeDocx(dir / "many.odt", testsupport::p("x"), parts);
+  reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.odt"), false);
+  EXPECT_EQ(reply.status, 415);
+  EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
   EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
 }
 
