@@ -9,6 +9,7 @@
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "platform/open_document.h"
 #include "server/database.h"
 #include "server/detail/embedded_files.h"
 #include "server/template_store.h"
@@ -128,6 +129,23 @@ std::string zipOf(const char* name, const std::string& content) {
 }
 
 std::string zipWithout() { return zipOf("word/other.xml", "<w:document/>"); }
+
+// A package that begins as an OpenDocument text (its "mimetype" entry first
+// and stored), of `entries` entries in all.
+std::string openDocumentOfEntries(int entries) {
+  testsupport::TempDir dir;
+  const std::string path = dir / "many.odt";
+  static const std::string kind = "application/vnd.oasis.opendocument.text";
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  const zip_int64_t first = zip_file_add(archive, "mimetype", zip_source_buffer(archive, kind.data(), kind.size(), 0), 0);
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(first), ZIP_CM_STORE, 0);
+  for (int i = 1; i < entries; ++i) {
+    zip_file_add(archive, ("m/" + std::to_string(i)).c_str(), zip_source_buffer(archive, "", 0, 0), 0);
+  }
+  zip_close(archive);
+  return testsupport::readFile(path);
+}
 
 TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
   DemoServer server(64 * 1024);
@@ -269,10 +287,10 @@ TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
   auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
   EXPECT_EQ(reply.status, 415);
   EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
-  // Nor does naming itself an OpenDocument text get round the bound.
-  parts["mimetype"] = "application/vnd.oasis.opendocument.text";
-  testsupport::writeDocx(dir / "many.odt", testsupport::p("x"), parts);
-  reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.odt"), false);
+  // Nor does beginning as an OpenDocument text get round the bound.
+  const std::string manyOdt = openDocumentOfEntries(10'001);
+  ASSERT_TRUE(platform::beginsOpenDocumentText(std::string_view(manyOdt).substr(0, platform::openDocumentHeadBytes)));
+  reply = server.post("/UploadDocument?ObjSql=ORD", manyOdt, false);
   EXPECT_EQ(reply.status, 415);
   EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
   EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
