@@ -151,14 +151,14 @@ TEST_F(AnalyserScreenTest, TheFourStepsAgainstTheReferenceServer) {
   ASSERT_FALSE(button(*page, Element::Command3).isHidden());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-  const uitest::EveryBoxAnswered boxes(QMessageBox::Ok);
+  auto seen = uitest::answerEveryBox(QMessageBox::Ok);
   QTest::mouseClick(&button(*page, Element::Command3), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return !page->control().Inet1().StillExecuting() && boxes.seen().size() == 2; }));
-  EXPECT_EQ(boxes.seen()[0].text, "end upload0 : ");
-  EXPECT_EQ(boxes.seen()[0].title, "vezezivaz");
-  EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::NoIcon);
+  ASSERT_TRUE(waitUntil([&] { return !page->control().Inet1().StillExecuting() && seen->size() == 2; }));
+  EXPECT_EQ((*seen)[0].text, "end upload0 : ");
+  EXPECT_EQ((*seen)[0].title, "vezezivaz");
+  EXPECT_EQ((*seen)[0].icon, QMessageBox::NoIcon);
   ASSERT_TRUE(page->control().storedTemplate().has_value());
-  EXPECT_EQ(boxes.seen()[1].text, "file stored in the server : " + *page->control().storedTemplate());
+  EXPECT_EQ((*seen)[1].text, "file stored in the server : " + *page->control().storedTemplate());
   EXPECT_EQ(page->control().Inet1().ResponseCode(), 200);
 }
 

@@ -23,7 +23,7 @@ struct SeenBox {
 // Waits for a modal widget of type `Dialog`, then hands it to `act`.
 template <class Dialog>
 void whenModal(std::function<void(Dialog&)> act) {
-  auto timer = new QTimer;
+  auto timer = new QTimer(QCoreApplication::instance());  // so that it never outlives the application
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -48,25 +48,22 @@ inline std::shared_ptr<SeenBox> answerBox(QMessageBox::StandardButton button) {
   return seen;
 }
 
-// Clicks `button` of every message box while it lives, keeping what each
-// showed in order.
-class EveryBoxAnswered {
- public:
-  explicit EveryBoxAnswered(QMessageBox::StandardButton button) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this, button] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      seen_.push_back({box->text().toStdString(), box->windowTitle().toStdString(), box->icon(), box->standardButtons()});
-      box->button(button)->click();
-    });
-    timer_.start();
-  }
-  const std::vector<SeenBox>& seen() const { return seen_; }
-
- private:
-  std::vector<SeenBox> seen_;
-  QTimer timer_;
-};
+// Clicks `button` of every message box from now on, keeping what each
+// showed in order, until the returned list is let go.
+inline std::shared_ptr<std::vector<SeenBox>> answerEveryBox(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<std::vector<SeenBox>>();
+  auto timer = new QTimer(QCoreApplication::instance());  // so that it never outlives the application
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, button, watched = std::weak_ptr(seen)] {
+    const auto kept = watched.lock();
+    if (!kept) return timer->deleteLater();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    kept->push_back({box->text().toStdString(), box->windowTitle().toStdString(), box->icon(), box->standardButtons()});
+    box->button(button)->click();
+  });
+  timer->start();
+  return seen;
+}
 
 }  // namespace uitest
