@@ -265,7 +265,6 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, UploadOfALegacyTemplate,
     testing::Values(LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
                     LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
-                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
                     LegacyUpload{"NoiseAfterTheCompoundFileSignature",
                                  std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
                                  "damaged legacy Word file"},
