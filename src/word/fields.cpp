@@ -15,14 +15,20 @@ void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, de
   for (detail::Paragraph* p = state_->firstParagraph(); p; p = p->next) {
     if (p->mayHoldField) paragraphs.emplace(p->node.internal_object(), p);
   }
-  const std::vector<fields::FieldRef> found =
-      paragraphs.empty() ? std::vector<fields::FieldRef>() : fields::findFields(state_->body());
+  std::vector<fields::FieldRef> found;
+  if (!paragraphs.empty()) {
+    found = fields::findFields(state_->body());
+    for (const auto& [name, root] : state_->otherStoryParts()) {
+      std::vector<fields::FieldRef> more = fields::findFields(root);
+      found.insert(found.end(), more.begin(), more.end());
+    }
+  }
   for (const fields::FieldRef& field : found) {
     if (!fields::isCalculated(field.code)) continue;
     auto holder = paragraphs.find(field.paragraph.internal_object());
     if (holder == paragraphs.end() || !detail::endsWithin(field.begin, field.paragraph)) continue;
     visit(field, *holder->second);
-    state_->markChanged();
+    state_->markChanged(holder->second);
     state_->reindex(holder->second);
   }
   state_->keepSelectionInText();
