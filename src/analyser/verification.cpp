@@ -55,14 +55,19 @@ class VerificationRequest {
     if (beginsWith(body, "table")) return openTable(body);
     if (insideTable_) {
       if (body == "end") {
-        insideTable_ = false;
-        emittedCells_.clear();
+        endTable();
       } else if (emittedCells_.insert(body).second) {
         table_.append_child(names::cell).append_attribute(names::value) = body.c_str();
       }
       return;
     }
     addField(body);
+  }
+
+  // A table ends with the story it stands in.
+  void endTable() {
+    insideTable_ = false;
+    emittedCells_.clear();
   }
 
   std::string text() const { return templating::xmlText(document_); }
@@ -214,6 +219,7 @@ std::string vezezivaz::queryConstructor() {
       [&](platform::Step&) {
         VerificationRequest request(tableRadical_);
         word::Find& find = wordSelection->Find();
+        int story = 0;
         for (;;) {
           find.ClearFormatting();
           find.Text(templating::keywordPattern);
@@ -225,6 +231,8 @@ std::string vezezivaz::queryConstructor() {
           options.Forward = true;
           find.Execute(options);
           if (!find.Found()) break;
+          if (wordSelection->Story() != story) request.endTable();
+          story = wordSelection->Story();
           request.add(templating::keywordText(wordSelection->Text()));
         }
         text = request.text();

@@ -2,11 +2,14 @@
 // value document, and the steps that end every merge.
 #include "merger/xml_parser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "merger/value_text.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "template/keyword.h"
 #include "template/names.h"
 #include "template/xml_text.h"
 #include "word/application.h"
@@ -14,6 +17,7 @@
 #include "word/document.h"
 #include "word/fields.h"
 #include "word/selection.h"
+#include "word/table.h"
 
 namespace merger {
 
@@ -142,6 +146,7 @@ void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dic
   findReplaceMultis(tableValues, fieldValues);
   at(7);
   removeTableKeywords();
+  restoreShieldedMarks();
   at(8);
   document().Fields().Update();
   if (!keepFields_) document().Fields().UnlinkFormulas();
@@ -163,25 +168,87 @@ void XmlParser::writeField(const ValueDocument::Node& field, platform::Dictionar
 
 void XmlParser::fillTable(const ValueDocument::Node& table) {
   bool firstRowDone = false;
+  MultiValueCells multiValueCells;
+  int templateRow = 0;
+  int inserted = 0;
   for (ValueDocument::Node row = table.firstChild(); row; row = row.nextSibling()) {
     if (!row.isElement(names::row)) continue;
-    if (firstRowDone && selection().Information(word::wdWithInTable) != 0) insertRowBelow();
-    for (ValueDocument::Node cell = row.firstChild(); cell; cell = cell.nextSibling()) {
-      if (cell.isElement(names::cell)) writeCell(cell, firstRowDone);
+    if (firstRowDone && selection().Information(word::wdWithInTable) != 0) {
+      insertRowBelow();
+      ++inserted;
     }
+    // Only a table whose template row holds multi-value keywords needs
+    // the values of its later records once written.
+    RecordValues record;
+    RecordValues* kept = !firstRowDone || !multiValueCells.empty() ? &record : nullptr;
+    for (ValueDocument::Node cell = row.firstChild(); cell; cell = cell.nextSibling()) {
+      if (cell.isElement(names::cell)) writeCell(cell, firstRowDone, kept);
+    }
+    if (!firstRowDone && !record.positions.empty()) templateRow = record.positions.front().first;
+    expandRowMultiValues(firstRowDone, record, multiValueCells);
     firstRowDone = true;
+  }
+  // Totals below the rows made from the template row count them all.
+  if (inserted > 0 && templateRow > 0 && selection().Information(word::wdWithInTable) != 0) {
+    selection().Tables().Item(1).FollowInsertedRows(templateRow, inserted);
   }
 }
 
-void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone) {
+void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone, RecordValues* record) {
   Wanted attributes[] = {{names::numCol, numCol_},
                          {names::numRow, numRow_},
                          {names::value, value_},
                          {names::name, name_},
                          {names::format, format_, false}};
   readAttributes(cell, attributes);
-  findReplaceTable(value_, name_, platform::toInt16(numCol_), platform::toInt16(numRow_), firstRowDone, format_);
+  const std::int16_t numCol = platform::toInt16(numCol_);
+  const std::int16_t numRow = platform::toInt16(numRow_);
+  if (record) {
+    if (record->byName.Exists(name_)) record->byName.Remove(name_);
+    record->byName.Add(name_, contains(value_, "@@@") ? joinElements(value_, "@@") : value_);
+    record->positions.emplace_back(numRow, numCol);
+  }
+  findReplaceTable(value_, name_, numCol, numRow, firstRowDone, format_);
   clearItem();
+}
+
+// A multi-value keyword of the template row stands for a block of each
+// record's own values, in the record's row: the template row's keywords are
+// read before the first record fills it, and expanded into every row.
+void XmlParser::expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells) {
+  if (record.positions.empty()) return;
+  if (!firstRowDone) cells = templateRowMultiValues(record);
+  const std::int16_t row = record.positions.front().first;
+  for (const auto& [column, text] : cells) findReplaceMultivalInCell(row, column, text, record.byName);
+}
+
+XmlParser::MultiValueCells XmlParser::templateRowMultiValues(const RecordValues& record) {
+  static const platform::Composer report = platform::composer("Erreur findReplaceMultival ", "\r\nà la ligne {L}");
+  MultiValueCells cells;
+  trap_.run([&](Step& at) { at(1); cells = multiValueCellsOf(record); }, report);
+  return cells;
+}
+
+XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& record) {
+  MultiValueCells cells;
+  // A row whose every keyword is a multi-value one left the selection where
+  // it was: its table is the one of the next multi-value keyword.
+  word::ExecuteOptions wrap;
+  wrap.Wrap = word::wdFindContinue;
+  if (selection().Information(word::wdWithInTable) == 0 &&
+      (!searchFor("($$)multival?*($$)").Execute(wrap) || selection().Information(word::wdWithInTable) == 0)) {
+    return cells;
+  }
+  const word::Table table = selection().Tables().Item(1);
+  for (const auto& [row, column] : record.positions) {
+    const bool seen = std::any_of(cells.begin(), cells.end(), [&](const auto& c) { return c.first == column; });
+    if (seen) continue;
+    table.Cell(row, column).Select();
+    std::string text = selection().Text();
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\a") == 0) text.resize(text.size() - 2);
+    if (contains(text, "$$multival")) cells.emplace_back(column, std::move(text));
+  }
+  return cells;
 }
 
 // The new row lies directly below the row holding the selection, the row of
@@ -199,15 +266,33 @@ void XmlParser::insertRowBelow() {
   }
 }
 
-// The pattern's "[(table)(fin)]" is one character of that set: openers,
-// closers and any leftover keyword beginning with one of those characters go.
+// Every keyword left in any story goes with its marks: openers, closers,
+// names the server did not answer, the rows of a block without records. (The
+// pattern once written "($$)[(table)(fin)]?*($$)" read its brackets as a set
+// of single characters and kept every keyword that began with another one.)
 void XmlParser::removeTableKeywords() {
   word::ExecuteOptions replaceAll;
   replaceAll.Wrap = word::wdFindContinue;
   replaceAll.ReplaceWith = "";
   replaceAll.Replace = word::wdReplaceAll;
-  while (searchFor("($$)[(table)(fin)]?*($$)").Execute(replaceAll)) {
+  while (searchFor(templating::keywordPattern).Execute(replaceAll)) {
   }
+}
+
+void XmlParser::writeValue(const std::string& value) {
+  std::string text = shieldMarks(value);
+  if (text.size() != value.size()) shielded_ = true;
+  selection().Text(text);
+}
+
+void XmlParser::restoreShieldedMarks() {
+  if (!std::exchange(shielded_, false)) return;
+  word::Find& find = searchFor(std::string(shieldedDollar));
+  find.MatchWildcards(false);
+  word::ExecuteOptions replaceAll;
+  replaceAll.ReplaceWith = "$";
+  replaceAll.Replace = word::wdReplaceAll;
+  find.Execute(replaceAll);
 }
 
 void XmlParser::printAndWait() {

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -85,23 +87,45 @@ class XmlParser {
   void findReplaceTable(std::string value, std::string name, std::int16_t numCol, std::int16_t numRow,
                         bool firstRowDone, std::string& format);
   void findReplaceMultival(platform::Dictionary& values);
+  void findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string& text,
+                                 platform::Dictionary& values);
+  std::string multiValueBlock(platform::Step& at, const std::string& text, platform::Dictionary& values);
 
   // The steps of find_replace_in_Word.
   void openTemplate(platform::Step& at);
   void merge(platform::Step& at, platform::Dictionary& fieldValues, platform::Dictionary& tableValues);
   void writeField(const ValueDocument::Node& field, platform::Dictionary& fieldValues);
+  // The values of one record of a table, for the row's multi-value
+  // keywords: by name, as fieldValues holds them, and the cells written.
+  struct RecordValues {
+    platform::Dictionary byName;
+    std::vector<std::pair<std::int16_t, std::int16_t>> positions;  // row, column
+  };
+  // The template row's cells holding multi-value keywords: column and text.
+  using MultiValueCells = std::vector<std::pair<std::int16_t, std::string>>;
+
   void fillTable(const ValueDocument::Node& table);
-  void writeCell(const ValueDocument::Node& cell, bool firstRowDone);
+  // Writes one cell; keeps its value in `record` when given.
+  void writeCell(const ValueDocument::Node& cell, bool firstRowDone, RecordValues* record);
+  void expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells);
+  MultiValueCells templateRowMultiValues(const RecordValues& record);
+  MultiValueCells multiValueCellsOf(const RecordValues& record);
   void insertRowBelow();
   void removeTableKeywords();
   void printAndWait();
 
   void replaceEveryOccurrence(const std::string& value, const std::string& pattern);
+  void replaceFormattedOccurrences(const std::string& value, const std::string& name);
+  std::string formattedValue(std::string value, std::string picture);
   void writeTemplateRowCell(platform::Step& at, std::string& value, const std::string& name, std::int16_t numCol,
                             std::int16_t numRow, std::string& format);
   void writeLaterRowCell(platform::Step& at, std::string& value, std::int16_t numCol, std::int16_t numRow,
                          std::string& format);
   void writeFormula(platform::Step& at, word::Cell cell, std::string& value, std::string& format);
+
+  // Puts a value (or a text made of values) in place of the selection.
+  void writeValue(const std::string& value);
+  void restoreShieldedMarks();
 
   // Sets the search criteria in the one order every search uses.
   word::Find& searchFor(const std::string& pattern);
@@ -118,6 +142,7 @@ class XmlParser {
   std::string save_as_location_;
   bool tobeP_ = false;
   bool keepFields_ = false;
+  bool shielded_ = false;  // a value written holds a "$"; see shieldedDollar
   ValueDocument xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;

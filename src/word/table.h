@@ -98,6 +98,12 @@ class Table {
   word::Row Rows(int index) const { return Rows()(index); }
   word::Cell Cell(int row, int column) const;
   void Select();
+  // After `added` rows were inserted below row `row` (1-based) as copies of
+  // it, the formula fields of the table's other rows read them as that row:
+  // a reference ending at `row` is widened to the last copy, references to
+  // rows below follow their rows (see fields/cell_references.h). Their
+  // results are computed by the next Fields.Update.
+  void FollowInsertedRows(int row, int added);
 
  private:
   friend class detail::DocumentState;
