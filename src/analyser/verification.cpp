@@ -11,6 +11,7 @@
 #include "analyser/vezezivaz.h"
 #include "template/keyword.h"
 #include "template/names.h"
+#include "template/server_answer.h"
 #include "template/xml_http_request.h"
 #include "template/xml_text.h"
 #include "word/application.h"
@@ -150,6 +151,7 @@ void vezezivaz::verify() {
     if (http.readyState() == templating::XmlHttpRequest::completed) {
       // The reply as the request object parsed it, every node kept: reading
       // its XML text again would rebuild the same tree.
+      replyAnswer_ = templating::serverAnswerSuffix(http.status(), http.statusText());
       parser(http.responseXML());
       const std::vector<std::string> rejected = badKeywords_.Keys();
       surface_.clear(Element::List1);
@@ -248,9 +250,12 @@ void vezezivaz::parser(const pugi::xml_document& reply) {
         badKeywords_.RemoveAll();
         goodKeywords_.RemoveAll();
         const pugi::xml_node root = reply.first_child();
-        if (!root) throw platform::errors::objectMissing("the reply holds no XML document");
+        if (!root) {
+          throw platform::followedBy(platform::errors::objectMissing("the reply holds no XML document"), replyAnswer_);
+        }
         if (root.type() != pugi::node_element) {
-          throw platform::errors::typeMismatch("the reply's first node is not its root element");
+          throw platform::followedBy(platform::errors::typeMismatch("the reply's first node is not its root element"),
+                                     replyAnswer_);
         }
         auto record = [&](const std::string& keyword, const std::string& verdict) {
           if (verdict == "good") {

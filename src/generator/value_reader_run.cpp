@@ -8,6 +8,7 @@
 #include "platform/message_pump.h"
 #include "platform/temp_files.h"
 #include "scanner/doc_parser.h"
+#include "template/server_answer.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
 #include "template/xml_text.h"
@@ -160,6 +161,7 @@ void ValueReaderActiveX::docP_xmlGenerated() {
           at(5);
           if (request->readyState() == completeState) {
             at(6);
+            xmlP().serverAnswer(templating::serverAnswerSuffix(request->status(), request->statusText()));
             xmlP().xDoc(request->responseXML());
             at(7);
             saveValueDocument();

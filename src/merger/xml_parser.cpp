@@ -59,11 +59,12 @@ void readAttributes(const ValueDocument::Node& node, Wanted (&wanted)[N]) {
   }
 }
 
-ValueDocument::Node rootElement(const ValueDocument& document) {
+ValueDocument::Node rootElement(const ValueDocument& document, const std::string& serverAnswer) {
   const ValueDocument::Node first = document.firstChild();
-  if (!first) throw platform::errors::objectMissing("the value document is empty");
+  if (!first) throw platform::followedBy(platform::errors::objectMissing("the value document is empty"), serverAnswer);
   if (first.kind() != ValueDocument::Kind::element) {
-    throw platform::errors::typeMismatch("the value document does not begin with its root element");
+    throw platform::followedBy(
+        platform::errors::typeMismatch("the value document does not begin with its root element"), serverAnswer);
   }
   return first;
 }
@@ -133,7 +134,7 @@ void XmlParser::openTemplate(Step& at) {
 
 void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dictionary& tableValues) {
   at(4);
-  const ValueDocument::Node root = rootElement(xDoc_);
+  const ValueDocument::Node root = rootElement(xDoc_, serverAnswer_);
   at(5);
   for (ValueDocument::Node child = root.firstChild(); child; child = child.nextSibling()) {
     if (child.isElement(names::field)) {

@@ -65,6 +65,10 @@ class XmlParser {
   void xDoc(ValueDocument&& document);
   // The value document as XML text; empty after a failure.
   std::string xDoc();
+  // What the server answered with the value document (the text of
+  // templating::serverAnswerSuffix), ending the description of a failure
+  // to read it: empty when it answered 2xx.
+  void serverAnswer(const std::string& suffix) { serverAnswer_ = suffix; }
   void word_filename(const std::string& path);
   void save_as_location(const std::string& path);
 
@@ -142,7 +146,8 @@ class XmlParser {
   std::string save_as_location_;
   bool tobeP_ = false;
   bool keepFields_ = false;
-  bool shielded_ = false;  // a value written holds a "$"; see shieldedDollar
+  bool shielded_ = false;
+  std::string serverAnswer_;  // a value written holds a "$"; see shieldedDollar
   ValueDocument xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;
