@@ -35,7 +35,7 @@ void XmlParser::findReplace(std::string value, std::string name) {
         at(4);
         replaceEveryOccurrence(value, "($$)" + escapeWildcards(name) + "($$)");
         at(5);
-        replaceFormattedOccurrences(value, name);
+        if (formattedNames_.count(name) != 0) replaceFormattedOccurrences(value, name);
       },
       report);
 }
@@ -56,6 +56,23 @@ void XmlParser::replaceFormattedOccurrences(const std::string& value, const std:
     }
     writeValue(value.empty() ? value : formattedValue(value, templating::splitFormattedField(keyword).picture));
   }
+}
+
+// Read once from the template as it was opened, before any value made it
+// longer: most templates hold none, and their fields then need no second search.
+std::set<std::string> XmlParser::formattedFieldNames() {
+  std::set<std::string> found;
+  document().Select();
+  word::ExecuteOptions onward;
+  onward.Wrap = word::wdFindStop;
+  while (searchFor(templating::keywordPattern).Execute(onward)) {
+    const std::string keyword = templating::keywordText(selection().Text());
+    if (templating::isFormattedField(keyword) && keyword.find("#format=\"") != std::string::npos) {
+      found.insert(templating::splitFormattedField(keyword).name);
+    }
+  }
+  document().Select();
+  return found;
 }
 
 std::string XmlParser::formattedValue(std::string value, std::string picture) {

@@ -136,6 +136,7 @@ void XmlParser::merge(Step& at, platform::Dictionary& fieldValues, platform::Dic
   at(4);
   const ValueDocument::Node root = rootElement(xDoc_, serverAnswer_);
   at(5);
+  formattedNames_ = formattedFieldNames();
   for (ValueDocument::Node child = root.firstChild(); child; child = child.nextSibling()) {
     if (child.isElement(names::field)) {
       writeField(child, fieldValues);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,8 @@ class XmlParser {
 
   void replaceEveryOccurrence(const std::string& value, const std::string& pattern);
   void replaceFormattedOccurrences(const std::string& value, const std::string& name);
+  // The names of the formatted field keywords the template holds.
+  std::set<std::string> formattedFieldNames();
   std::string formattedValue(std::string value, std::string picture);
   void writeTemplateRowCell(platform::Step& at, std::string& value, const std::string& name, std::int16_t numCol,
                             std::int16_t numRow, std::string& format);
@@ -147,7 +150,8 @@ class XmlParser {
   bool tobeP_ = false;
   bool keepFields_ = false;
   bool shielded_ = false;
-  std::string serverAnswer_;  // a value written holds a "$"; see shieldedDollar
+  std::string serverAnswer_;
+  std::set<std::string> formattedNames_;  // of the merge running  // a value written holds a "$"; see shieldedDollar
   ValueDocument xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;
