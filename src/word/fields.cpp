@@ -23,13 +23,17 @@ void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, de
       found.insert(found.end(), more.begin(), more.end());
     }
   }
-  for (const fields::FieldRef& field : found) {
-    if (!fields::isCalculated(field.code)) continue;
-    auto holder = paragraphs.find(field.paragraph.internal_object());
-    if (holder == paragraphs.end() || !detail::endsWithin(field.begin, field.paragraph)) continue;
-    visit(field, *holder->second);
-    state_->markChanged(holder->second);
-    state_->reindex(holder->second);
+  detail::FieldEnds ends;
+  {
+    detail::PendingReindex changed(*state_);
+    for (const fields::FieldRef& field : found) {
+      if (!fields::isCalculated(field.code)) continue;
+      auto holder = paragraphs.find(field.paragraph.internal_object());
+      if (holder == paragraphs.end() || !ends.endsWithin(field.begin, field.paragraph)) continue;
+      visit(field, *holder->second);
+      state_->markChanged(holder->second);
+      changed.add(holder->second);
+    }
   }
   state_->keepSelectionInText();
 }

@@ -1,4 +1,4 @@
-// Handles on tables, rows and cells of a document's main text.
+// Handles on tables, rows and cells of a document's stories.
 //
 // Handles are small values; they stay valid while rows are inserted and fail
 // once their document is closed. A member that does not exist (a row or cell
