@@ -52,7 +52,7 @@ class VerificationRequest {
   // fields wherever they stand, any text beginning with "table" opens a
   // table, "end" or "fin" closes it (templates the generator fills close
   // their tables with "fin"), every other text is a cell inside a table and
-  // a field outside.
+  // a field outside (a formatted field's by its name).
   void add(const std::string& body) {
     if (beginsWith(body, "multival")) return addMultiValue(body);
     if (beginsWith(body, "table")) return openTable(body);
@@ -64,7 +64,7 @@ class VerificationRequest {
       }
       return;
     }
-    addField(body);
+    addField(templating::fieldOutsideBlocks(body));
   }
 
   // A table ends with the story it stands in.

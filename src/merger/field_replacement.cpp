@@ -50,8 +50,7 @@ void XmlParser::replaceFormattedOccurrences(const std::string& value, const std:
   onward.Wrap = word::wdFindStop;
   while (searchFor(pattern).Execute(onward)) {
     const std::string keyword = templating::keywordText(selection().Text());
-    if (!templating::isFormattedField(keyword) || keyword.find("#format=\"") == std::string::npos ||
-        templating::splitFormattedField(keyword).name != name) {
+    if (keyword == templating::fieldOutsideBlocks(keyword) || templating::splitFormattedField(keyword).name != name) {
       continue;
     }
     writeValue(value.empty() ? value : formattedValue(value, templating::splitFormattedField(keyword).picture));
@@ -67,9 +66,8 @@ std::set<std::string> XmlParser::formattedFieldNames() {
   onward.Wrap = word::wdFindStop;
   while (searchFor(templating::keywordPattern).Execute(onward)) {
     const std::string keyword = templating::keywordText(selection().Text());
-    if (templating::isFormattedField(keyword) && keyword.find("#format=\"") != std::string::npos) {
-      found.insert(templating::splitFormattedField(keyword).name);
-    }
+    const std::string field = templating::fieldOutsideBlocks(keyword);
+    if (field != keyword) found.insert(field);
   }
   document().Select();
   return found;

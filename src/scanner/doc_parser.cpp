@@ -100,7 +100,7 @@ void DocParser::parser() {
             continue;
           }
           at(14);
-          addFields({fieldName(keyword)});
+          addFields({templating::fieldOutsideBlocks(keyword)});
         }
       },
       compose);
@@ -172,13 +172,6 @@ void DocParser::addCells(pugi::xml_node row, const std::string& keyword) {
   } else {
     addFieldTag(names::cellTemplate, row, {{names::name, keyword}, {names::numCol, numCol}, {names::numRow, numRow}});
   }
-}
-
-// Outside blocks a formatted field asks for its name; the merger formats
-// the value with the picture.
-std::string DocParser::fieldName(const std::string& keyword) {
-  if (!hasDefinedStyle(keyword) || keyword.find("#format=\"") == std::string::npos) return keyword;
-  return templating::splitFormattedField(keyword).name;
 }
 
 void DocParser::addFields(const std::vector<std::string>& fieldNames) {

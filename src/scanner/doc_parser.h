@@ -84,7 +84,6 @@ class DocParser {
   void appendRoot();
   std::string tableBlock(const std::string& opener, platform::Step& at);
   void addCells(pugi::xml_node row, const std::string& keyword);
-  std::string fieldName(const std::string& keyword);
   void addFields(const std::vector<std::string>& fieldNames);
 
   platform::Trap trap_;

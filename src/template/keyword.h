@@ -61,5 +61,8 @@ struct FormattedField {
 };
 // Fails (9) when the text holds no `#format="`.
 FormattedField splitFormattedField(std::string_view text);
+// The field a keyword outside table blocks asks for: N of a formatted field
+// N#format="P" (whose value is shown through P), else the whole text.
+std::string fieldOutsideBlocks(std::string_view text);
 
 }  // namespace templating
