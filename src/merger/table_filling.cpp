@@ -39,7 +39,7 @@ void XmlParser::writeTemplateRowCell(platform::Step& at, std::string& value, con
     selection().Text("");
   } else if (format.empty()) {
     at(4);
-    // A multi-value keyword of the row stays for the later rows to copy.
+    // A multi-value keyword of the row stays for the row's expansion.
     if (!contains(selection().Text(), "$$multival")) writeValue(value);
   } else {
     at(5);

@@ -215,8 +215,9 @@ void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone, Re
 }
 
 // A multi-value keyword of the template row stands for a block of each
-// record's own values, in the record's row: the template row's keywords are
-// read before the first record fills it, and expanded into every row.
+// record's own values, in the record's row: the cell writes leave such
+// keywords in place, so the template row's are read once the first record
+// is written, then expanded into every row.
 void XmlParser::expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells) {
   if (record.positions.empty()) return;
   if (!firstRowDone) cells = templateRowMultiValues(record);
