@@ -115,12 +115,14 @@ void XmlParser::findReplaceMultival(platform::Dictionary& values) {
 
 // A cell of a table row: each multi-value keyword of `text`, the cell's
 // text in the template row, becomes its block of the row's own values.
-void XmlParser::findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string& text,
+void XmlParser::findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string* given,
                                           platform::Dictionary& values) {
   static const platform::Composer report = platform::composer("Erreur findReplaceMultival ", "\r\nà la ligne {L}");
   trap_.run(
       [&](platform::Step& at) {
         at(1);
+        word::Cell cell = selection().Tables().Item(1).Cell(row, column);
+        const std::string text = given ? *given : cell.Text();
         std::string expanded;
         std::size_t from = 0;
         for (;;) {
@@ -133,7 +135,7 @@ void XmlParser::findReplaceMultivalInCell(std::int16_t row, std::int16_t column,
         }
         expanded += text.substr(from);
         at(9);
-        selection().Tables().Item(1).Cell(row, column).Select();
+        cell.Select();
         writeValue(expanded);
       },
       report);

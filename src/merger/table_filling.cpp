@@ -35,6 +35,7 @@ void XmlParser::writeTemplateRowCell(platform::Step& at, std::string& value, con
   options.Wrap = word::wdFindContinue;
   if (!searchFor(pattern).Execute(options)) return;
   at(3);
+  noteTemplateCell();
   if (isNoValue(value)) {
     selection().Text("");
   } else if (format.empty()) {

@@ -183,9 +183,11 @@ void XmlParser::fillTable(const ValueDocument::Node& table) {
     // the values of its later records once written.
     RecordValues record;
     RecordValues* kept = !firstRowDone || !multiValueCells.empty() ? &record : nullptr;
+    templateRow_ = firstRowDone ? nullptr : &multiValueCells;
     for (ValueDocument::Node cell = row.firstChild(); cell; cell = cell.nextSibling()) {
       if (cell.isElement(names::cell)) writeCell(cell, firstRowDone, kept);
     }
+    templateRow_ = nullptr;
     if (!firstRowDone && !record.positions.empty()) templateRow = record.positions.front().first;
     expandRowMultiValues(firstRowDone, record, multiValueCells);
     firstRowDone = true;
@@ -208,6 +210,7 @@ void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone, Re
   if (record) {
     if (record->byName.Exists(name_)) record->byName.Remove(name_);
     record->byName.Add(name_, contains(value_, "@@@") ? joinElements(value_, "@@") : value_);
+    record->written[name_] = isNoValue(value_) ? std::string() : joinElements(value_, "\r\n");
     record->positions.emplace_back(numRow, numCol);
   }
   findReplaceTable(value_, name_, numCol, numRow, firstRowDone, format_);
@@ -220,19 +223,56 @@ void XmlParser::writeCell(const ValueDocument::Node& cell, bool firstRowDone, Re
 // is written, then expanded into every row.
 void XmlParser::expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells) {
   if (record.positions.empty()) return;
-  if (!firstRowDone) cells = templateRowMultiValues(record);
   const std::int16_t row = record.positions.front().first;
-  for (const auto& [column, text] : cells) findReplaceMultivalInCell(row, column, text, record.byName);
+  if (firstRowDone) {
+    for (const auto& [column, text] : cells) {
+      const std::string later = laterRowText(text, record);
+      findReplaceMultivalInCell(row, column, &later, record.byName);
+    }
+    return;
+  }
+  const MultiValueCells others = templateRowMultiValues(record, cells);
+  cells.insert(cells.end(), others.begin(), others.end());
+  // The template row itself keeps what its cells were given.
+  for (const auto& cell : cells) findReplaceMultivalInCell(row, cell.first, nullptr, record.byName);
 }
 
-XmlParser::MultiValueCells XmlParser::templateRowMultiValues(const RecordValues& record) {
+// Before the template row's cell receives a value: what it held, when that
+// is a multi-value keyword with others.
+void XmlParser::noteTemplateCell() {
+  if (!templateRow_ || selection().Information(word::wdWithInTable) == 0) return;
+  const auto column = static_cast<std::int16_t>(selection().Information(word::wdStartOfRangeColumnNumber));
+  const auto row = static_cast<int>(selection().Information(word::wdStartOfRangeRowNumber));
+  if (std::any_of(templateRow_->begin(), templateRow_->end(), [&](const auto& c) { return c.first == column; })) return;
+  std::string text = selection().Tables().Item(1).Cell(row, column).Text();
+  if (contains(text, "$$multival")) templateRow_->emplace_back(column, std::move(text));
+}
+
+std::string XmlParser::laterRowText(const std::string& text, const RecordValues& record) {
+  std::string out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t begin = text.find("$$", from);
+    const std::size_t end = begin == std::string::npos ? begin : text.find("$$", begin + 3);
+    if (end == std::string::npos) break;
+    const std::string name = text.substr(begin + 2, end - begin - 2);
+    auto value = record.written.find(name);
+    out += text.substr(from, begin - from);
+    out += value != record.written.end() && name.rfind("multival", 0) != 0 ? value->second
+                                                                             : text.substr(begin, end + 2 - begin);
+    from = end + 2;
+  }
+  return out + text.substr(from);
+}
+
+XmlParser::MultiValueCells XmlParser::templateRowMultiValues(const RecordValues& record, const MultiValueCells& noted) {
   static const platform::Composer report = platform::composer("Erreur findReplaceMultival ", "\r\nà la ligne {L}");
   MultiValueCells cells;
-  trap_.run([&](Step& at) { at(1); cells = multiValueCellsOf(record); }, report);
+  trap_.run([&](Step& at) { at(1); cells = multiValueCellsOf(record, noted); }, report);
   return cells;
 }
 
-XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& record) {
+XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& record, const MultiValueCells& noted) {
   MultiValueCells cells;
   // A row whose every keyword is a multi-value one left the selection where
   // it was: its table is the one of the next multi-value keyword.
@@ -244,11 +284,9 @@ XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& reco
   }
   const word::Table table = selection().Tables().Item(1);
   for (const auto& [row, column] : record.positions) {
-    const bool seen = std::any_of(cells.begin(), cells.end(), [&](const auto& c) { return c.first == column; });
-    if (seen) continue;
-    table.Cell(row, column).Select();
-    std::string text = selection().Text();
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\a") == 0) text.resize(text.size() - 2);
+    auto inColumn = [&](const auto& c) { return c.first == column; };
+    if (std::any_of(noted.begin(), noted.end(), inColumn) || std::any_of(cells.begin(), cells.end(), inColumn)) continue;
+    std::string text = table.Cell(row, column).Text();
     if (contains(text, "$$multival")) cells.emplace_back(column, std::move(text));
   }
   return cells;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,7 +93,9 @@ class XmlParser {
   void findReplaceTable(std::string value, std::string name, std::int16_t numCol, std::int16_t numRow,
                         bool firstRowDone, std::string& format);
   void findReplaceMultival(platform::Dictionary& values);
-  void findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string& text,
+  // Expands the keywords of `text` (the cell's own text when null) into
+  // the cell (row, column) of the selection's table.
+  void findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string* text,
                                  platform::Dictionary& values);
   std::string multiValueBlock(platform::Step& at, const std::string& text, platform::Dictionary& values);
 
@@ -104,17 +107,24 @@ class XmlParser {
   // keywords: by name, as fieldValues holds them, and the cells written.
   struct RecordValues {
     platform::Dictionary byName;
+    std::map<std::string, std::string> written;  // the values as cells take them
     std::vector<std::pair<std::int16_t, std::int16_t>> positions;  // row, column
   };
-  // The template row's cells holding multi-value keywords: column and text.
+  // The template row's cells holding multi-value keywords: column and text
+  // as the template has it.
   using MultiValueCells = std::vector<std::pair<std::int16_t, std::string>>;
 
   void fillTable(const ValueDocument::Node& table);
   // Writes one cell; keeps its value in `record` when given.
   void writeCell(const ValueDocument::Node& cell, bool firstRowDone, RecordValues* record);
   void expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells);
-  MultiValueCells templateRowMultiValues(const RecordValues& record);
-  MultiValueCells multiValueCellsOf(const RecordValues& record);
+  // The template row's other cells holding multi-value keywords.
+  MultiValueCells templateRowMultiValues(const RecordValues& record, const MultiValueCells& noted);
+  MultiValueCells multiValueCellsOf(const RecordValues& record, const MultiValueCells& noted);
+  void noteTemplateCell();
+  // A later record's text of a template cell: its plain keywords by the
+  // record's values, multi-value keywords left for the expansion.
+  static std::string laterRowText(const std::string& text, const RecordValues& record);
   void insertRowBelow();
   void removeTableKeywords();
   void printAndWait();
@@ -150,6 +160,9 @@ class XmlParser {
   bool tobeP_ = false;
   bool keepFields_ = false;
   bool shielded_ = false;
+  // While a block's first record is written: its template row's cells that
+  // hold multi-value keywords, read before a value is written into them.
+  MultiValueCells* templateRow_ = nullptr;
   std::string serverAnswer_;
   std::set<std::string> formattedNames_;  // of the merge running  // a value written holds a "$"; see shieldedDollar
   ValueDocument xDoc_;

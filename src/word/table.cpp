@@ -17,6 +17,11 @@ int Cell::RowIndex() const {
   return node_->row->index + 1;
 }
 
+std::string Cell::Text() const {
+  state_->checkAlive(node_->row->table);
+  return state_->cellText(node_);
+}
+
 int Cell::ColumnIndex() const {
   state_->checkAlive(node_->row->table);
   return node_->index + 1;

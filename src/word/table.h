@@ -29,6 +29,8 @@ class Cell {
   void Formula(const std::string& formula, const std::string& numFormat = {});
   int RowIndex() const;
   int ColumnIndex() const;
+  // The cell's text without its end mark, paragraphs joined by "\r".
+  std::string Text() const;
 
  private:
   friend class detail::DocumentState;

@@ -227,6 +227,27 @@ TEST(StoriesTemplate, AnOrderWithoutLinesAndAnUnknownObjectLeaveNoKeyword) {
   }
 }
 
+TEST(StoriesTemplate, ABlockAndMultiValuesInAFooterAreFilledThere) {
+  MergeRun run;
+  testsupport::Stories stories;
+  stories.main = testsupport::p("Body");
+  stories.header = testsupport::p("Tel: $$multival(Client:Phone,\" / \")$$");
+  stories.footer = opener + testsupport::table({{"$$Line:Number$$", "$$Line:Label$$ $$multival(Line:Kind,\"+\")$$"},
+                                                {"end", ""}});
+  testsupport::writeStoriesDocx(run.templatePath, stories);
+  auto line = [](int n, const std::string& label, const std::string& kinds) {
+    return row({cell("Line:Number", std::to_string(n), 1, n), cell("Line:Label", label, 2, n),
+                cell("Line:Kind", kinds, 2, n)});
+  };
+  run.mergeTemplate(values(field("Client:Phone", "01@@@02") +
+                           valueTable({line(1, "Vis", "a@@@b"), line(2, "Clous", "c"), line(3, "Écrous", "d")})));
+  ASSERT_TRUE(run.messages().empty()) << run.messages()[0];
+  expectNoKeywordLeft(run.outPath);
+  const std::string read = readAllWithPythonDocx(run.outPath);
+  EXPECT_THAT(read, HasSubstr("H:Tel: 01\nH:02\n"));
+  EXPECT_THAT(read, HasSubstr("FR:1|Vis a\nb\nFR:2|Clous c\nFR:3|Écrous d\nFR:end|\n"));
+}
+
 // name#format="P" outside a block: the field is asked for by its name and
 // shown through the picture.
 struct FormattedCase {
