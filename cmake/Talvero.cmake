@@ -135,7 +135,8 @@ function(talvero_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The programs under test log into the build tree, not the user's state folder.
+    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
 endfunction()
 
 # talvero_test_suite(LIBS libraries...)

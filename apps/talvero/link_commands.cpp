@@ -43,6 +43,7 @@ std::shared_ptr<word::Application> wordWithPrinter() {
 int generateFromLink(const generator::GenerationLink& link, HostScreen& screen) {
   platform::CountingMessageBox box(screen.messageBox());
   HostPage page(box, screen, wordWithPrinter);
+  page.logAs("talvero open-url");
   generator::ValueReaderActiveX& control = page.control();
   platform::FilePropertyBag saved(generator::userPropertiesFile());
   control.ReadProperties(saved);

@@ -10,6 +10,7 @@
 #include "platform/container.h"
 #include "platform/line_escape.h"
 #include "platform/message_pump.h"
+#include "platform/version.h"
 #include "report_box.h"
 #include "screen_command.h"
 
@@ -33,7 +34,7 @@ const char* const kUsage =
     "  check TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]\n"
     "                            verifies TEMPLATE for a table\n"
     "\n"
-    "'vezezivaz COMMAND --help' explains a command.\n";
+    "'vezezivaz COMMAND --help' explains a command; 'vezezivaz --version' tells the version.\n";
 
 const char* const kHostHelp = "the value server's base URL\n(default http://localhost:8080/Corvane-dev)";
 const char* const kTableHelp = "the table's code (default: none chosen, \"null\")";
@@ -175,6 +176,10 @@ int run(const std::vector<std::string>& argv) {
   const bool named = !argv.empty() && !argv[0].starts_with("-");
   const std::string command = named ? argv[0] : "gui";
   const std::vector<std::string> rest(argv.begin() + (named ? 1 : 0), argv.end());
+  if (!argv.empty() && argv[0] == "--version") {
+    std::fputs(platform::versionText("vezezivaz").c_str(), stdout);
+    return 0;
+  }
   if (command == "tables") return tablesCommand(rest);
   if (command == "request") return requestCommand(rest);
   if (command == "check") return checkCommand(rest);

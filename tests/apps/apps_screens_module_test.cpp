@@ -41,6 +41,7 @@ std::vector<std::string> request(const testsupport::TempDir& dir) {
 }
 std::vector<std::string> properties(const testsupport::TempDir& dir) { return {"properties", (dir / "bag").string()}; }
 std::vector<std::string> gui(const testsupport::TempDir&) { return {"gui"}; }
+std::vector<std::string> version(const testsupport::TempDir&) { return {"--version"}; }
 
 class HeadlessCommand : public testing::TestWithParam<ProgramCase> {
  protected:
@@ -58,7 +59,10 @@ TEST_P(HeadlessCommand, MapsNoQtLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, HeadlessCommand,
                          testing::Values(ProgramCase{"TalveroMerge", TALVERO_BINARY, "", merge, ""},
-                                         ProgramCase{"VezezivazRequest", VEZEZIVAZ_BINARY, "", request, ""}),
+                                         ProgramCase{"VezezivazRequest", VEZEZIVAZ_BINARY, "", request, ""},
+                                         ProgramCase{"TalveroVersion", TALVERO_BINARY, "", version, ""},
+                                         ProgramCase{"VezezivazVersion", VEZEZIVAZ_BINARY, "", version, ""},
+                                         ProgramCase{"ServerVersion", TALVERO_SERVER_BINARY, "", version, ""}),
                          caseName);
 
 // A bag the page cannot read: the module is loaded, Qt with it, and the
