@@ -135,8 +135,9 @@ function(talvero_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    # The programs under test log into the build tree, not the user's state folder.
-    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
+    # The programs under test log into the build tree, and read neither the
+    # user's settings nor the machine's site settings.
+    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config;XDG_CONFIG_DIRS=${PROJECT_BINARY_DIR}/test-site")
 endfunction()
 
 # talvero_test_suite(LIBS libraries...)

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "command.h"
+#include "control_settings.h"
 #include "gui.h"
 #include "host_page.h"
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
-#include "platform/property_bag.h"
 #include "print_options.h"
 #include "word/application.h"
 
@@ -118,7 +118,9 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             "keep the formula fields live (property keepFields); by\n"
             "default they are stored as the results they show",
             options.keepFields)
-      .option("--properties", "FILE", "read the control's properties from FILE, write them back",
+      .option("--properties", "FILE",
+              "read the control's properties from FILE, write them back\n"
+              "(else they are the user's settings over the site's, read only)",
               into(options.properties))
       .flag("--gui",
             "show the control's screen: the user answers a batch's options\n"
@@ -180,20 +182,6 @@ bool takeObjects(GenerateOptions& options) {
   return true;
 }
 
-// The container's part: a property bag that cannot be read or written is
-// reported here, not by the control.
-template <class Use>
-bool withBag(const std::string& path, Use use) {
-  try {
-    platform::FilePropertyBag bag(path);
-    use(bag);
-    return true;
-  } catch (const platform::Failure& failure) {
-    std::fprintf(stderr, "talvero generate: %s: %s\n", path.c_str(), failure.what());
-    return false;
-  }
-}
-
 int run(const GenerateOptions& options, HostScreen* screen) {
   // Without a screen the boxes are written to standard error and answered as
   // a user who accepts.
@@ -207,8 +195,12 @@ int run(const GenerateOptions& options, HostScreen* screen) {
   HostPage page = screen != nullptr ? HostPage(box, *screen, word) : HostPage(box, word);
   page.logAs("talvero generate");
   generator::ValueReaderActiveX& control = page.control();
-  if (!options.properties) control.InitProperties();
-  else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
+  // The container's part: settings that cannot be read or written are
+  // reported here, not by the control.
+  if (!withControlSettings("talvero generate", options.properties,
+                           [&](platform::SiteSettings& settings) { control.ReadProperties(settings); })) {
+    return 1;
+  }
 
   if (page.display()) {
     if (options.host) control.host(*options.host);
@@ -222,10 +214,11 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     if (screen != nullptr) page.waitForUser();
   }
 
-  if (options.properties && !withBag(*options.properties, [&](auto& bag) {
-        control.WriteProperties(bag);
-        bag.save();
-      })) {
+  if (options.properties && !withControlSettings("talvero generate", options.properties,
+                                                  [&](platform::SiteSettings& settings) {
+                                                    control.WriteProperties(settings);
+                                                    settings.save();
+                                                  })) {
     return 1;
   }
   const std::vector<std::string> documents = page.remainingDocuments();

@@ -5,11 +5,14 @@
 
 #include "analyser/common_dialog.h"
 #include "analyser/headless_surface.h"
+#include "analyser/settings.h"
 #include "analyser/vezezivaz.h"
 #include "platform/command_line.h"
 #include "platform/container.h"
 #include "platform/line_escape.h"
+#include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "platform/site_settings.h"
 #include "platform/version.h"
 #include "report_box.h"
 #include "screen_command.h"
@@ -36,7 +39,9 @@ const char* const kUsage =
     "\n"
     "'vezezivaz COMMAND --help' explains a command; 'vezezivaz --version' tells the version.\n";
 
-const char* const kHostHelp = "the value server's base URL\n(default http://localhost:8080/Corvane-dev)";
+const char* const kHostHelp =
+    "the value server's base URL (default: the settings' host,\n"
+    "the user's over the site's, else http://localhost:8080/Corvane-dev)";
 const char* const kTableHelp = "the table's code (default: none chosen, \"null\")";
 
 // An option whose presence matters: the value when given.
@@ -58,6 +63,19 @@ struct HeadlessControl {
   analyser::vezezivaz control;
 };
 
+// The user's settings over the site's, as the screen reads them; false
+// after telling why they cannot be read.
+bool readSettings(analyser::vezezivaz& control) {
+  try {
+    platform::SiteSettings settings(analyser::kAnalyserSettings);
+    control.ReadProperties(settings);
+    return true;
+  } catch (const platform::Failure& failure) {
+    std::fprintf(stderr, "vezezivaz: the settings: %s\n", failure.what());
+    return false;
+  }
+}
+
 int tablesCommand(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz tables", "[--host URL]");
@@ -69,6 +87,7 @@ int tablesCommand(const std::vector<std::string>& argv) {
   if (auto status = line.parse(argv)) return *status;
   ReportBox box;
   HeadlessControl page(box);
+  if (!readSettings(page.control)) return 1;
   if (host) page.control.host(*host);
   page.control.UserControl_Show();
   const std::vector<std::string> names = page.control.tableCodes().Keys();
@@ -135,6 +154,7 @@ int checkCommand(const std::vector<std::string>& argv) {
   if (files.size() != 1) return line.usageError("expected one TEMPLATE");
   ReportBox box([](const platform::Message& message) { return !message.text.starts_with("end upload"); });
   HeadlessControl page(box);
+  if (!readSettings(page.control)) return 1;
   if (host) page.control.host(*host);
   page.control.tableRadical(table);
   page.dialog.FileName(files[0]);
@@ -165,7 +185,8 @@ int screen(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz gui", "[--host URL]");
   line.describe("Opens the analyser's screen. It keeps the value server's URL in\n"
-                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default).\n")
+                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default), over the\n"
+                "site's vezezivaz/properties under XDG_CONFIG_DIRS (/etc/xdg by default).\n")
       .option("--host", "URL", "the value server's base URL for this run only", given(host));
   if (auto status = line.parse(argv)) return *status;
   return screenCommand(host);
