@@ -42,6 +42,7 @@ std::vector<std::string> request(const testsupport::TempDir& dir) {
 std::vector<std::string> properties(const testsupport::TempDir& dir) { return {"properties", (dir / "bag").string()}; }
 std::vector<std::string> gui(const testsupport::TempDir&) { return {"gui"}; }
 std::vector<std::string> version(const testsupport::TempDir&) { return {"--version"}; }
+std::vector<std::string> config(const testsupport::TempDir&) { return {"config"}; }
 
 class HeadlessCommand : public testing::TestWithParam<ProgramCase> {
  protected:
@@ -61,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, HeadlessCommand,
                          testing::Values(ProgramCase{"TalveroMerge", TALVERO_BINARY, "", merge, ""},
                                          ProgramCase{"VezezivazRequest", VEZEZIVAZ_BINARY, "", request, ""},
                                          ProgramCase{"TalveroVersion", TALVERO_BINARY, "", version, ""},
+                                         ProgramCase{"TalveroConfig", TALVERO_BINARY, "", config, ""},
                                          ProgramCase{"VezezivazVersion", VEZEZIVAZ_BINARY, "", version, ""},
                                          ProgramCase{"ServerVersion", TALVERO_SERVER_BINARY, "", version, ""}),
                          caseName);
