@@ -116,7 +116,8 @@ for entry in talvero-url vezezivaz; do
   desktop-file-validate /usr/share/applications/$entry.desktop || fail "$entry.desktop is not valid"
 done
 grep -qx 'Exec=/usr/bin/talvero open-url %u' /usr/share/applications/talvero-url.desktop || fail "Exec of the handler"
-systemctl is-enabled talvero-server.service >/dev/null 2>&1 && fail "the server's unit is enabled"
+systemd-analyze verify /usr/lib/systemd/system/talvero-server.service || fail "the server's unit is not valid"
+[ -e /etc/systemd/system/multi-user.target.wants/talvero-server.service ] && fail "the server's unit is enabled"
 
 # The screens' module, from the private library folder: the module loads
 # (Qt with it) and reports the program's failure to read the bag.
