@@ -2,7 +2,7 @@
 // by one `talvero generate --batch` process, then by PROCESSES processes
 // at once, each with its shard (--shard K/N) of the same list, against one
 // reference server. Prints the wall-clock time of each and their ratio
-// (the sharded run's time over the single run's), the best of three rounds
+// (the sharded run's time over the single run's), the best of five rounds
 // each, the two kinds taking turns so that both meet the same machine load.
 //
 //   bench_generator_shards [OBJECTS [PROCESSES]]   (default 400 and 4)
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   const std::string host = match[1];
   generateAll(host, dir / "ids", dir / "warm-up", 1);  // the page cache and the server's first connections
   double single = 1e9, sharded = 1e9;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     fs::remove_all(dir / "single");
     fs::remove_all(dir / "sharded");
     single = std::min(single, generateAll(host, dir / "ids", dir / "single", 1));
