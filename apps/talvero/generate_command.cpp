@@ -100,8 +100,8 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
                 return std::nullopt;
               })
       .option("--host", "URL",
-              "the value server's base URL (default: the property's,\n"
-              "http://localhost:8080/Corvane-dev)",
+              "the value server's base URL (default: the settings' host,\n"
+              "the user's over the site's, else http://localhost:8080/Corvane-dev)",
               into(options.host))
       .flag("--batch", "one cycle for every object, options answered from:", options.batch)
       .option("--save-dir", "DIR", "keep the documents in DIR (else in the temporary folder)", into(options.saveDir))
