@@ -5,7 +5,12 @@
 // (the sharded run's time over the single run's), the best of five rounds
 // each, the two kinds taking turns so that both meet the same machine load.
 //
-//   bench_generator_shards [OBJECTS [PROCESSES]]   (default 400 and 4)
+//   bench_generator_shards [OBJECTS [PROCESSES [FOLDER]]]   (default 400, 4, /dev/shm)
+//
+// The processes work and save in FOLDER, memory-backed by default: each
+// document saved is flushed to its disk (fsync), and on a machine whose disk
+// other programs keep busy those flushes, not the processes, would decide
+// the ratio. Give a folder on a disk to measure that disk too.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +73,8 @@ std::size_t documentsIn(const fs::path& dir) {
 int main(int argc, char** argv) {
   const int objects = argc > 1 ? std::atoi(argv[1]) : 400;
   const int processes = argc > 2 ? std::atoi(argv[2]) : 4;
+  const std::string folder = argc > 3 ? argv[3] : fs::is_directory("/dev/shm") ? "/dev/shm" : "";
+  if (!folder.empty()) ::setenv("TEMP", folder.c_str(), 1);
   testsupport::TempDir dir;
   const std::string db = (dir / "demo.db").string();
   if (testsupport::runProgram(TALVERO_SERVER_BINARY, {"--init-demo", db, "--orders", std::to_string(objects)})
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
   std::printf("generate --batch, %d orders: one process %.2f s (%zu documents), %d processes with --shard %.2f s "
               "(%zu documents)\n",
               objects, single, documentsIn(dir / "single"), processes, sharded, documentsIn(dir / "sharded"));
-  std::printf("ratio sharded / single: %.2f (target at most 0.35)\n", sharded / single);
+  std::printf("ratio sharded / single: %.2f (target at most 0.35), in %s\n", sharded / single,
+              dir.path().parent_path().c_str());
   return 0;
 }
