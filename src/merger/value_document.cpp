@@ -58,13 +58,15 @@ void walk(pugi::xml_node root, Visit&& visit) {
 
 }  // namespace
 
-// Builds the index of a DOM and the pool of its strings. Names, and the
-// values an attribute had lately, come back element after element in a value
-// document (the same cell names, column numbers, row number): each is kept
-// once, so that the pool holds little more than the distinct values.
+// Builds the index of a DOM. A string that lies in the parsed text (every
+// one of a text parsed in place) is kept as its offset there. Any other goes
+// into the pool: names, and the values an attribute had lately, come back
+// element after element in a value document (the same cell names, column
+// numbers, row number), so each is pooled once and the pool holds little
+// more than the distinct values.
 class ValueDocument::Indexer {
  public:
-  explicit Indexer(std::string& pool) : pool_(pool) {}
+  Indexer(std::string_view text, std::string& pool) : text_(text), pool_(pool) {}
 
   void index(pugi::xml_node root, std::vector<NodeEntry>& nodes, std::vector<AttributeEntry>& attributes) {
     nodes_ = &nodes;
@@ -74,7 +76,7 @@ class ValueDocument::Indexer {
   }
 
  private:
-  // The last strings kept under one key, most recent first.
+  // The last strings pooled under one key, most recent first.
   struct Recent {
     static constexpr std::size_t kSize = 8;
     std::uint32_t key = kNone;
@@ -94,14 +96,26 @@ class ValueDocument::Indexer {
     if (kind == Kind::element || kind == Kind::declaration) {
       for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
         const std::uint32_t name = keep(names_, a.name());
-        attributes_->push_back({name, keep(valuesOf(name), a.value())});
+        attributes_->push_back({name, keepValue(name, a.value())});
       }
     }
     const auto attributeCount = static_cast<std::uint32_t>(attributes_->size()) - firstAttribute;
     const bool named = kind == Kind::element || kind == Kind::pi || kind == Kind::declaration;
     const std::uint32_t name = named ? keep(names_, n.name()) : kNone;
-    const std::uint32_t value = kind == Kind::element || kind == Kind::declaration ? kNone : append(n.value());
+    const std::uint32_t value = kind == Kind::element || kind == Kind::declaration ? kNone : keepOnce(n.value());
     nodes.push_back({name, value, firstAttribute, attributeCount, kNone, kind, static_cast<bool>(child)});
+  }
+
+  // The offset of `s` in the text, kNone when it lies elsewhere.
+  std::uint32_t inText(const char* s) const {
+    if (s < text_.data() || s >= text_.data() + text_.size()) return kNone;
+    return static_cast<std::uint32_t>(s - text_.data());
+  }
+
+  std::uint32_t keepValue(std::uint32_t name, const char* s) {
+    if (!*s) return kNone;
+    const std::uint32_t offset = inText(s);
+    return offset != kNone ? offset : keep(valuesOf(name), s);
   }
 
   // The recent values of the attribute whose name is at `name`.
@@ -117,28 +131,37 @@ class ValueDocument::Indexer {
 
   std::uint32_t keep(Recent& recent, const char* s) {
     if (!*s) return kNone;
+    if (const std::uint32_t offset = inText(s); offset != kNone) return offset;
     for (std::size_t i = 0; i < Recent::kSize && recent.offsets[i] != kNone; ++i) {
-      if (std::strcmp(pool_.data() + recent.offsets[i], s) == 0) {
+      if (std::strcmp(pooled(recent.offsets[i]), s) == 0) {
         const std::uint32_t found = recent.offsets[i];
         for (std::size_t j = i; j > 0; --j) recent.offsets[j] = recent.offsets[j - 1];
         recent.offsets[0] = found;
         return found;
       }
     }
-    const std::uint32_t offset = append(s);
+    const std::uint32_t offset = pool(s);
     for (std::size_t j = Recent::kSize - 1; j > 0; --j) recent.offsets[j] = recent.offsets[j - 1];
     recent.offsets[0] = offset;
     return offset;
   }
 
-  std::uint32_t append(const char* s) {
+  std::uint32_t keepOnce(const char* s) {
     if (!*s) return kNone;
-    const auto offset = static_cast<std::uint32_t>(pool_.size());
+    const std::uint32_t offset = inText(s);
+    return offset != kNone ? offset : pool(s);
+  }
+
+  const char* pooled(std::uint32_t offset) const { return pool_.data() + (offset & ~kPooled); }
+
+  std::uint32_t pool(const char* s) {
+    const auto offset = static_cast<std::uint32_t>(pool_.size()) | kPooled;
     pool_ += s;
     pool_ += '\0';
     return offset;
   }
 
+  std::string_view text_;
   std::string& pool_;
   std::vector<NodeEntry>* nodes_ = nullptr;
   std::vector<AttributeEntry>* attributes_ = nullptr;
@@ -151,28 +174,33 @@ ValueDocument::ValueDocument(ValueDocument&& other) noexcept { *this = std::move
 
 ValueDocument& ValueDocument::operator=(ValueDocument&& other) noexcept {
   text_ = std::exchange(other.text_, {});
+  pool_ = std::exchange(other.pool_, {});
   nodes_ = std::exchange(other.nodes_, {});
   attributes_ = std::exchange(other.attributes_, {});
   return *this;
 }
 
-bool ValueDocument::load(std::string text) {
+void ValueDocument::clear() {
   nodes_.clear();
   attributes_.clear();
   text_.clear();
-  // Offsets are 32-bit; a value document is never near that size.
-  if (text.size() >= kNone / 2) return false;
+  pool_.clear();
+}
+
+bool ValueDocument::load(std::string text) {
+  clear();
+  // Offsets are 31-bit; a value document is never near that size.
+  if (text.size() >= kPooled) return false;
   pugi::xml_document dom;
   if (!dom.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) return false;
-  Indexer(text_).index(dom, nodes_, attributes_);
+  Indexer(text, pool_).index(dom, nodes_, attributes_);
+  text_ = std::move(text);
   return true;
 }
 
 void ValueDocument::load(const pugi::xml_document& document) {
-  nodes_.clear();
-  attributes_.clear();
-  text_.clear();
-  Indexer(text_).index(document, nodes_, attributes_);
+  clear();
+  Indexer({}, pool_).index(document, nodes_, attributes_);
 }
 
 void ValueDocument::copyTo(pugi::xml_document& out) const {
