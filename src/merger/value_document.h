@@ -93,6 +93,7 @@ class ValueDocument {
     std::uint32_t value;
   };
   class Indexer;
+  class Reader;
 
   void clear();
   const char* at(std::uint32_t offset) const {
