@@ -9,7 +9,7 @@
 
 #include "platform/failure.h"
 #include "template/detail/curl_library.h"
-#include "template/transfer_errors.h"
+#include "template/detail/transfer_errors.h"
 
 namespace templating {
 
