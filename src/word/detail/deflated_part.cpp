@@ -15,7 +15,7 @@ namespace {
 // Large enough that cutting the stream costs little ratio, small enough that
 // the few blocks in flight stay a small part of a large document's memory.
 constexpr std::size_t kBlockSize = 512 << 10;
-constexpr unsigned kMaxWorkers = 3;
+constexpr unsigned kMaxWorkers = 6;
 
 [[noreturn]] void compressionFailed() {
   throw errors::commandFailed("the package cannot be assembled: compression failed");
