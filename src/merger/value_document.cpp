@@ -264,9 +264,23 @@ class ValueDocument::Reader {
     if (at_ == end_ || !isNameStart(*at_)) return kNone;
     const auto offset = static_cast<std::uint32_t>(written_);
     char* out = out_.data();
-    while (at_ < end_ && isNameChar(*at_)) out[written_++] = *at_++;
+    copyWhile(kNameChar, false);
     out[written_++] = '\0';
     return offset;
+  }
+
+  // Copies the characters of class `kind` (or, `negated`, of no class in
+  // `kind`) from the current position into the buffer. Locals, not the
+  // members, in the loop: stores through a char pointer would make the
+  // compiler reload them at every character.
+  void copyWhile(std::uint8_t kind, bool negated) {
+    const char* in = at_;
+    const char* const end = end_;
+    char* out = out_.data() + written_;
+    char* const first = out;
+    while (in < end && is(*in, kind) != negated) *out++ = *in++;
+    written_ += static_cast<std::size_t>(out - first);
+    at_ = in;
   }
 
   std::uint32_t copy(const char* begin, std::size_t size) {
@@ -375,7 +389,7 @@ class ValueDocument::Reader {
     const std::size_t start = written_;
     char* out = out_.data();
     for (;;) {
-      while (at_ < end_ && !is(*at_, kSpecial)) out[written_++] = *at_++;
+      copyWhile(kSpecial, true);
       if (at_ == end_) return false;
       const char c = *at_;
       if (c == stop) break;
