@@ -66,9 +66,12 @@ std::int16_t checkedInt16(double value, const std::string& shown) {
 std::int16_t toInt16(long value) { return checkedInt16(static_cast<double>(value), std::to_string(value)); }
 
 std::int16_t toInt16(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
-  const std::size_t end = text.find_last_not_of(" \t") + 1;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  if (begin == end) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
   const bool negative = text[begin] == '-';
   std::size_t i = begin + (negative || text[begin] == '+' ? 1 : 0);
   if (i == end) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
