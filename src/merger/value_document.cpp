@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace merger {
@@ -181,10 +182,15 @@ class ValueDocument::Indexer {
 // read() return false with the text untouched, for pugixml to read.
 class ValueDocument::Reader {
  public:
-  Reader(std::string_view text, std::string& out, std::vector<NodeEntry>& nodes,
+  // `out` gets the buffer, left uninitialised: only the pages written to
+  // are ever taken.
+  Reader(std::string_view text, std::unique_ptr<char[]>& out, std::vector<NodeEntry>& nodes,
          std::vector<AttributeEntry>& attributes)
-      : at_(text.data()), end_(text.data() + text.size()), out_(out), nodes_(nodes), attributes_(attributes) {
-    out_.resize(text.size() + 1);
+      : at_(text.data()),
+        end_(text.data() + text.size()),
+        out_((out = std::make_unique_for_overwrite<char[]>(text.size() + 1)).get()),
+        nodes_(nodes),
+        attributes_(attributes) {
     // Every node but character data starts with a "<", and an attribute
     // takes five characters at least: the index never grows by copies. What
     // is reserved beyond it is address space, never touched.
@@ -211,7 +217,6 @@ class ValueDocument::Reader {
         return false;
       }
     }
-    out_.resize(written_);
     return rootSeen;
   }
 
@@ -260,32 +265,37 @@ class ValueDocument::Reader {
   }
 
   // The name at the current position, copied; kNone when there is none.
+  // Names come back element after element (cell, numCol, value...): each
+  // is copied once, and found again through a small table of those seen.
   std::uint32_t name() {
     if (at_ == end_ || !isNameStart(*at_)) return kNone;
-    const auto offset = static_cast<std::uint32_t>(written_);
-    char* out = out_.data();
-    copyWhile(kNameChar, false);
-    out[written_++] = '\0';
-    return offset;
+    const char* begin = at_;
+    while (at_ < end_ && isNameChar(*at_)) ++at_;
+    const auto size = static_cast<std::size_t>(at_ - begin);
+    const std::size_t slot = (size * 31 + static_cast<unsigned char>(begin[0]) * 7 +
+                              static_cast<unsigned char>(begin[size - 1])) % kNameSlots;
+    SeenName& seen = seenNames_[slot];
+    if (seen.size == size && std::memcmp(out_ + seen.offset, begin, size) == 0) return seen.offset;
+    seen = {copy(begin, size), size};
+    return seen.offset;
   }
 
-  // Copies the characters of class `kind` (or, `negated`, of no class in
-  // `kind`) from the current position into the buffer. Locals, not the
-  // members, in the loop: stores through a char pointer would make the
-  // compiler reload them at every character.
-  void copyWhile(std::uint8_t kind, bool negated) {
+  // Copies the characters up to the next special one into the buffer.
+  // Locals, not the members, in the loop: stores through a char pointer
+  // would make the compiler reload them at every character.
+  void copyOrdinary() {
     const char* in = at_;
     const char* const end = end_;
-    char* out = out_.data() + written_;
+    char* out = out_ + written_;
     char* const first = out;
-    while (in < end && is(*in, kind) != negated) *out++ = *in++;
+    while (in < end && !is(*in, kSpecial)) *out++ = *in++;
     written_ += static_cast<std::size_t>(out - first);
     at_ = in;
   }
 
   std::uint32_t copy(const char* begin, std::size_t size) {
     const auto offset = static_cast<std::uint32_t>(written_);
-    std::memcpy(out_.data() + written_, begin, size);
+    std::memcpy(out_ + written_, begin, size);
     written_ += size;
     out_[written_++] = '\0';
     return offset;
@@ -359,7 +369,7 @@ class ValueDocument::Reader {
 
   bool endTag(std::uint32_t element) {
     at_ += 2;
-    const char* name = out_.data() + nodes_[element].name;
+    const char* name = out_ + nodes_[element].name;
     const std::size_t size = std::strlen(name);
     if (static_cast<std::size_t>(end_ - at_) < size || std::memcmp(at_, name, size) != 0) return false;
     at_ += size;
@@ -387,9 +397,9 @@ class ValueDocument::Reader {
   bool text(char stop, std::uint32_t& value) {
     const bool attribute = stop != '<';
     const std::size_t start = written_;
-    char* out = out_.data();
+    char* out = out_;
     for (;;) {
-      copyWhile(kSpecial, true);
+      copyOrdinary();
       if (at_ == end_) return false;
       const char c = *at_;
       if (c == stop) break;
@@ -448,7 +458,7 @@ class ValueDocument::Reader {
   }
 
   void appendUtf8(std::uint32_t code) {
-    char* out = out_.data();
+    char* out = out_;
     if (code < 0x80) {
       out[written_++] = static_cast<char>(code);
     } else if (code < 0x800) {
@@ -468,12 +478,18 @@ class ValueDocument::Reader {
 
   const char* at_;
   const char* end_;
-  std::string& out_;
+  char* out_;
   std::size_t written_ = 0;
   std::vector<NodeEntry>& nodes_;
   std::vector<AttributeEntry>& attributes_;
   std::vector<std::uint32_t> open_;         // the elements whose content is being read
   std::vector<std::uint32_t> lastAtDepth_;  // the node read last at each depth of the current path
+  struct SeenName {
+    std::uint32_t offset = 0;
+    std::size_t size = 0;  // 0: none yet
+  };
+  static constexpr std::size_t kNameSlots = 64;
+  std::array<SeenName, kNameSlots> seenNames_{};
 };
 
 ValueDocument::ValueDocument(ValueDocument&& other) noexcept { *this = std::move(other); }
@@ -481,6 +497,7 @@ ValueDocument::ValueDocument(ValueDocument&& other) noexcept { *this = std::move
 ValueDocument& ValueDocument::operator=(ValueDocument&& other) noexcept {
   text_ = std::exchange(other.text_, {});
   pool_ = std::exchange(other.pool_, {});
+  strings_ = std::move(other.strings_);
   nodes_ = std::exchange(other.nodes_, {});
   attributes_ = std::exchange(other.attributes_, {});
   return *this;
@@ -491,13 +508,14 @@ void ValueDocument::clear() {
   attributes_.clear();
   text_.clear();
   pool_.clear();
+  strings_.reset();
 }
 
 bool ValueDocument::load(std::string text) {
   clear();
   // Offsets are 31-bit; a value document is never near that size.
   if (text.size() >= kPooled) return false;
-  if (Reader(text, text_, nodes_, attributes_).read()) return true;
+  if (Reader(text, strings_, nodes_, attributes_).read()) return true;
   clear();
   pugi::xml_document dom;
   if (!dom.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) return false;

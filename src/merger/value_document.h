@@ -1,6 +1,7 @@
-// The value document as the merger holds it: its text parsed once, in
-// place, and kept as the storage of its strings, with an index of its nodes
-// in document order.
+// The value document as the merger holds it: its text read once, without
+// a DOM, into its strings (unescaped, each name once) and an index of its
+// nodes in document order. Text in forms a server does not write is parsed
+// in place by pugixml instead, and kept as the storage of its strings.
 //
 // The index costs 24 bytes a node and 8 an attribute, where a DOM costs
 // several times that. A document copied from a DOM keeps its strings in a
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,8 @@ class ValueDocument {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   static constexpr std::uint32_t kPooled = 0x80000000u;  // marks an offset into pool_
 
-  // Strings are offsets into text_, or with kPooled into pool_; kNone for the empty string.
+  // Strings are offsets into strings_ (when the reader read the text) or
+  // text_, or with kPooled into pool_; kNone for the empty string.
   struct NodeEntry {
     std::uint32_t name;
     std::uint32_t value;
@@ -98,10 +101,12 @@ class ValueDocument {
   void clear();
   const char* at(std::uint32_t offset) const {
     if (offset == kNone) return "";
-    return (offset & kPooled) != 0 ? pool_.data() + (offset & ~kPooled) : text_.data() + offset;
+    if ((offset & kPooled) != 0) return pool_.data() + (offset & ~kPooled);
+    return (strings_ ? strings_.get() : text_.data()) + offset;
   }
 
-  std::string text_;  // the text parsed in place: its strings each end with a NUL
+  std::unique_ptr<char[]> strings_;  // the reader's copy of the strings, each ended by a NUL
+  std::string text_;  // else the text parsed in place: its strings each end with a NUL
   std::string pool_;  // strings that lie outside text_, each ended by a NUL
   std::vector<NodeEntry> nodes_;
   std::vector<AttributeEntry> attributes_;  // each element's in a row, in document order
