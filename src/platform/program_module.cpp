@@ -11,11 +11,11 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path besideProgram(const std::string& fileName) {
+std::filesystem::path inModulesFolder(const std::string& fileName) {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw errors::fileNotFound(fileName + " (the program's own folder is unknown: " + error.message() + ")");
-  return program.parent_path() / fileName;
+  return (program.parent_path() / TALVERO_MODULES_FROM_PROGRAM / fileName).lexically_normal();
 }
 
 // The function `symbol` of the library `file`, named `shown` in failures.
@@ -33,7 +33,7 @@ void* functionOf(const char* file, const std::string& shown, const std::string& 
 
 void* moduleFunction(const std::string& fileName, const std::string& symbol) {
   // An absolute path: the loader searches no folder for it.
-  const std::filesystem::path path = besideProgram(fileName);
+  const std::filesystem::path path = inModulesFolder(fileName);
   return functionOf(path.c_str(), path.string(), symbol);
 }
 
