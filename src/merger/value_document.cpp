@@ -272,7 +272,7 @@ class ValueDocument::Reader {
     const char* begin = at_;
     while (at_ < end_ && isNameChar(*at_)) ++at_;
     const auto size = static_cast<std::size_t>(at_ - begin);
-    const std::size_t slot = (size * 31 + static_cast<unsigned char>(begin[0]) * 7 +
+    const std::size_t slot = (size * 31 + std::size_t{static_cast<unsigned char>(begin[0])} * 7 +
                               static_cast<unsigned char>(begin[size - 1])) % kNameSlots;
     SeenName& seen = seenNames_[slot];
     if (seen.size == size && std::memcmp(out_ + seen.offset, begin, size) == 0) return seen.offset;
