@@ -258,7 +258,7 @@ std::string XmlParser::laterRowText(const std::string& text, const RecordValues&
     const std::string name = text.substr(begin + 2, end - begin - 2);
     auto value = record.written.find(name);
     out += text.substr(from, begin - from);
-    out += value != record.written.end() && name.rfind("multival", 0) != 0 ? value->second
+    out += value != record.written.end() && name.rfind("multival", 0) != 0 ? shieldMarks(value->second)
                                                                              : text.substr(begin, end + 2 - begin);
     from = end + 2;
   }
@@ -323,6 +323,11 @@ void XmlParser::removeTableKeywords() {
 void XmlParser::writeValue(const std::string& value) {
   std::string text = shieldMarks(value);
   if (text.size() != value.size()) shielded_ = true;
+  selection().Text(text);
+}
+
+void XmlParser::writeCellText(const std::string& text) {
+  if (text.find(shieldedDollar) != std::string::npos) shielded_ = true;
   selection().Text(text);
 }
 
