@@ -104,7 +104,8 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
               "the user's over the site's, else http://localhost:8080/Corvane-dev)",
               into(options.host))
       .flag("--batch", "one cycle for every object, options answered from:", options.batch)
-      .option("--save-dir", "DIR", "keep the documents in DIR (else in the temporary folder)", into(options.saveDir))
+      .option("--save-dir", "DIR", "keep the documents in DIR (\"\": the temporary folder); a batch\n"
+              "without it keeps none", into(options.saveDir))
       .flag("--print",
             "print every document (as PDF, through CUPS); each is\n"
             "printed before the next one is made",
