@@ -149,7 +149,8 @@ class ValueReaderActiveX {
   // False when `bquit` ended the wait.
   bool waitForBatchOptions();
   void runGeneration(platform::Step& at);
-  void saveValueDocument();
+  bool handValueDocument(const std::string& reply);
+  void saveValueDocument(const std::string& text);
   void chooseSaveDirectory(const std::string& directory, platform::Step& at);
   void deleteFiles(const platform::Dictionary& files);
   void takeCommandWord();

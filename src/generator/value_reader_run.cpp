@@ -10,7 +10,6 @@
 #include "scanner/doc_parser.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
-#include "template/xml_text.h"
 #include "word/application.h"
 #include "word/constants.h"
 
@@ -160,9 +159,9 @@ void ValueReaderActiveX::docP_xmlGenerated() {
           at(5);
           if (request->readyState() == completeState) {
             at(6);
-            xmlP().xDoc(request->responseXML());
+            const bool parsed = handValueDocument(request->responseText());
             at(7);
-            saveValueDocument();
+            saveValueDocument(parsed ? request->responseText() : std::string());
             at(8);
             xmlP().save_as_location(currentDocumentFile_);
             at(9);
@@ -179,11 +178,19 @@ void ValueReaderActiveX::docP_xmlGenerated() {
       platform::composer("erreur dans docP_xmlGenerated : ", "\r\nLigne {L}"));
 }
 
-// A copy of the value document as the merger holds it.
-void ValueReaderActiveX::saveValueDocument() {
-  pugi::xml_document copy;
-  templating::loadXml(copy, xmlP().xDoc());
-  platform::writePrivateFile(currentValueFile_, templating::xmlText(copy));
+// The reply goes to the merger parsed once, in place, into its index (a copy
+// of the text is parsed: the text itself is kept for the value file).
+bool ValueReaderActiveX::handValueDocument(const std::string& reply) {
+  merger::ValueDocument values;
+  const bool parsed = values.load(reply);
+  xmlP().xDoc(std::move(values));
+  return parsed;
+}
+
+// The copy of the value document: the reply's bytes as they came, or nothing
+// when they did not parse (the merger then holds an empty document).
+void ValueReaderActiveX::saveValueDocument(const std::string& text) {
+  platform::writePrivateFile(currentValueFile_, text);
 }
 
 void ValueReaderActiveX::xmlP_docGenerated() {}

@@ -13,6 +13,8 @@
 #include "word/detail/document_state.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
+#include "word/detail/opened_packages.h"
+#include "word/detail/package.h"
 
 namespace word::detail {
 
@@ -32,34 +34,50 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
+// The .docx bytes of a legacy file, converted by the application's converter.
+std::string converted(Application* app, const std::string& path) {
   const platform::PrivateFolder folder("talvero-open-");
-  const std::string converted = folder / "converted.docx";
+  const std::string target = folder / "converted.docx";
   try {
-    app->converter().convert({path, converted, "docx"});
+    app->converter().convert({path, target, "docx"});
   } catch (const platform::Failure& failure) {
     throw platform::Failure(failure.number(), "The legacy file " + path +
                                                   " could not be converted to open it: " + failure.description());
   }
-  return std::make_shared<DocumentState>(&app->conventions(), path, platform::readFileBytes(converted));
+  return platform::readFileBytes(target);
 }
 
-}  // namespace
-
-std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
+// The package bytes of the file at `path`, whatever its format.
+std::string packageBytes(Application* app, const std::string& path) {
   switch (fileKindOf(headOf(path))) {
     case FileKind::empty:
       throw errors::unreadableFile(path, "it is empty");
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
-      return openConverted(app, path);
+      return converted(app, path);
     }
     case FileKind::rtf:
-      return openConverted(app, path);
+      return converted(app, path);
     default:
-      return std::make_shared<DocumentState>(&app->conventions(), path);
+      return readPackageFile(path);
   }
+}
+
+}  // namespace
+
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
+  const std::optional<FileIdentity> identity = FileIdentity::of(path);
+  OpenedPackages& opened = app->openedPackages();
+  if (identity) {
+    if (const std::string* bytes = opened.find(path, *identity)) {
+      return std::make_shared<DocumentState>(&app->conventions(), path, *bytes);
+    }
+  }
+  std::string bytes = packageBytes(app, path);
+  auto state = std::make_shared<DocumentState>(&app->conventions(), path, bytes);
+  if (identity) opened.keep(path, *identity, std::move(bytes));
+  return state;
 }
 
 }  // namespace word::detail

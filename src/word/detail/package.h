@@ -62,6 +62,11 @@ class Package {
   long long mainIndex_ = -1;
 };
 
+// The bytes of the package file at `path`, read as Package::open reads them
+// (errors::fileNotFound, errors::unreadableFile for what is not a regular
+// file or cannot be read).
+std::string readPackageFile(const std::string& path);
+
 // Writes `bytes` at `path` through a temporary file in the same folder and a
 // rename, so that a failing write never leaves a truncated file behind.
 // Only a regular file at `path` is replaced; anything else (a device, a FIFO,
