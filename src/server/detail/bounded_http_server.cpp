@@ -18,6 +18,9 @@
 #include <set>
 #include <string_view>
 
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
+
 namespace valueserver {
 
 namespace {
@@ -207,9 +210,9 @@ class BoundedHttpServer::Gate {
   }
 
   // Watches `fd` until its next request has come in, for at most `timeout`.
-  void wait(int fd, std::chrono::milliseconds timeout) {
+  void wait(int fd, std::chrono::milliseconds timeout) EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) {
         closeConnection(fd);
         return;
@@ -224,8 +227,8 @@ class BoundedHttpServer::Gate {
   }
 
   // A connection a worker is reading or answering.
-  void busy(int fd, bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
+  void busy(int fd, bool on) EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (on) busy_.insert(fd);
     else busy_.erase(fd);
   }
@@ -236,22 +239,22 @@ class BoundedHttpServer::Gate {
     sendAndClose(fd, reply);
   }
 
-  bool stopping() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool stopping() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     return stopping_;
   }
 
   // Closes the waiting connections and cuts the busy ones short.
-  void stop() {
+  void stop() EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) return;
       stopping_ = true;
       for (int fd : busy_) ::shutdown(fd, SHUT_RDWR);
     }
     notify();
     thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
     waiting_.clear();
   }
@@ -267,13 +270,13 @@ class BoundedHttpServer::Gate {
     (void)::write(wake_, &one, sizeof one);
   }
 
-  void watch() {
+  void watch() EXCLUDES(mutex_) {
     epoll_event events[64];
     for (;;) {
       const int count = ::epoll_wait(epoll_, events, 64, nearestDeadline());
       std::vector<int> ready;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (stopping_) return;
         for (int i = 0; i < count; ++i) {
           const int fd = events[i].data.fd;
@@ -296,13 +299,12 @@ class BoundedHttpServer::Gate {
     }
   }
 
-  void release(std::map<int, Waiting>::iterator at) {
+  void release(std::map<int, Waiting>::iterator at) REQUIRES(mutex_) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, at->first, nullptr);
     waiting_.erase(at);
   }
 
-  // Under the lock.
-  void expire() {
+  void expire() REQUIRES(mutex_) {
     const Clock::time_point now = Clock::now();
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       auto next = std::next(it);
@@ -316,8 +318,8 @@ class BoundedHttpServer::Gate {
     }
   }
 
-  int nearestDeadline() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  int nearestDeadline() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (waiting_.empty()) return -1;
     Clock::time_point nearest = Clock::time_point::max();
     for (const auto& [fd, waiting] : waiting_) nearest = std::min(nearest, waiting.deadline);
@@ -329,10 +331,10 @@ class BoundedHttpServer::Gate {
   const int epoll_;
   const int wake_;
   std::atomic<std::size_t> open_{0};
-  std::mutex mutex_;
-  bool stopping_ = false;
-  std::map<int, Waiting> waiting_;
-  std::set<int> busy_;
+  platform::Mutex mutex_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::map<int, Waiting> waiting_ GUARDED_BY(mutex_);
+  std::set<int> busy_ GUARDED_BY(mutex_);
   std::thread thread_;
 };
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/mutex.h"
+#include "platform/thread_annotations.h"
 #include "server/read_connection.h"
 
 namespace valueserver {
@@ -31,14 +32,15 @@ class ConnectionPool {
   };
 
   // An idle connection, or a new one (which may fail as Database does).
-  Lease lease();
+  // Called from any thread.
+  Lease lease() EXCLUDES(mutex_);
 
  private:
-  void giveBack(std::unique_ptr<ReadConnection> connection);
+  void giveBack(std::unique_ptr<ReadConnection> connection) EXCLUDES(mutex_);
 
-  std::string path_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<ReadConnection>> idle_;
+  const std::string path_;
+  platform::Mutex mutex_;
+  std::vector<std::unique_ptr<ReadConnection>> idle_ GUARDED_BY(mutex_);
 };
 
 }  // namespace valueserver
