@@ -11,7 +11,7 @@
 // The database is the demo one with what the peers' template names: 50
 // fields Doc:Field01..Field50 and two totals reached through a Doc column of
 // the order, and the Line columns Name, Price and Code. Runs of the two
-// commands alternate; each figure is the best of 7 (the
+// commands alternate; each figure is the best of 9 (the
 // machine may be shared). Both documents are
 // checked: every row there, no keyword left.
 #include <fcntl.h>
@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFields = 50;
-constexpr int kRepeats = 7;
+constexpr int kRepeats = 9;
 constexpr double kTarget = 1.15;
 const char* const kTemplateId = "0000000000000901";
 
