@@ -14,6 +14,7 @@
 // MutexLock belongs to the thread that made it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -50,6 +51,12 @@ class SCOPED_CAPABILITY MutexLock {
   // Releases the mutex until `condition` is notified (or wakes spuriously),
   // then holds it again.
   void wait(std::condition_variable& condition) { condition.wait(lock_); }
+  // The same, returning std::cv_status::timeout once `deadline` has passed.
+  template <class Clock, class Duration>
+  std::cv_status waitUntil(std::condition_variable& condition,
+                           const std::chrono::time_point<Clock, Duration>& deadline) {
+    return condition.wait_until(lock_, deadline);
+  }
 
  private:
   std::unique_lock<std::mutex> lock_;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/mutex.h"
-#include "platform/thread_annotations.h"
 #include "server/read_connection.h"
 
 namespace valueserver {
@@ -32,13 +31,12 @@ class ConnectionPool {
   };
 
   // An idle connection, or a new one (which may fail as Database does).
-  // Called from any thread.
   Lease lease() EXCLUDES(mutex_);
 
  private:
   void giveBack(std::unique_ptr<ReadConnection> connection) EXCLUDES(mutex_);
 
-  const std::string path_;
+  std::string path_;
   platform::Mutex mutex_;
   std::vector<std::unique_ptr<ReadConnection>> idle_ GUARDED_BY(mutex_);
 };

@@ -15,6 +15,7 @@
 #include "word/detail/file_kind.h"
 #include "word/detail/opened_packages.h"
 #include "word/detail/package.h"
+#include "word/detail/rtf_check.h"
 
 namespace word::detail {
 
@@ -23,7 +24,7 @@ namespace {
 // The first bytes of the file, enough to tell its kind; "" when it cannot
 // be read, which the package reader then reports in its own words.
 std::string headOf(const std::string& path) {
-  std::string head(8, '\0');
+  std::string head(headBytes, '\0');
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return "?";
   ssize_t got;
@@ -34,15 +35,16 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-// The .docx bytes of a legacy file, converted by the application's converter.
-std::string converted(Application* app, const std::string& path) {
+// The .docx bytes of a file the office converts; `what` names its format in
+// the failure ("legacy file").
+std::string converted(Application* app, const std::string& path, const std::string& what) {
   const platform::PrivateFolder folder("talvero-open-");
   const std::string target = folder / "converted.docx";
   try {
     app->converter().convert({path, target, "docx"});
   } catch (const platform::Failure& failure) {
-    throw platform::Failure(failure.number(), "The legacy file " + path +
-                                                  " could not be converted to open it: " + failure.description());
+    throw platform::Failure(failure.number(),
+                            "The " + what + " " + path + " could not be converted to open it: " + failure.description());
   }
   return platform::readFileBytes(target);
 }
@@ -55,10 +57,15 @@ std::string packageBytes(Application* app, const std::string& path) {
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
-      return converted(app, path);
+      return converted(app, path, "legacy file");
     }
     case FileKind::rtf:
-      return converted(app, path);
+      if (const std::optional<std::string> damage = rtfDamage(platform::readFileBytes(path))) {
+        throw errors::unreadableFile(path, *damage);
+      }
+      return converted(app, path, "legacy file");
+    case FileKind::openDocument:
+      return converted(app, path, "OpenDocument file");
     default:
       return readPackageFile(path);
   }
