@@ -322,8 +322,11 @@ void vezezivaz::record(const detail::Verdict& verdict) {
   const bool accepted = verdict.kind == detail::Verdict::Kind::keyword && verdict.text == "good";
   if (accepted) {
     // Most replies reject nothing: no lookup among the rejected then.
-    const bool rejectedBefore = badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key);
-    if (!rejectedBefore && !goodKeywords_.Exists(verdict.key)) goodKeywords_.Add(verdict.key, verdict.text);
+    if (badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key)) return;
+    // Item adds the key when it is new, with one look-up.
+    const int before = goodKeywords_.Count();
+    std::string& item = goodKeywords_.Item(verdict.key);
+    if (goodKeywords_.Count() > before) item = verdict.text;
     return;
   }
   allGood_ = false;
