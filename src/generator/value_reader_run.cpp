@@ -210,9 +210,10 @@ bool ValueReaderActiveX::handValueDocument(const std::string& reply) {
 }
 
 // The copy of the value document: the reply's bytes as they came, or nothing
-// when they did not parse (the merger then holds an empty document).
+// when they did not parse (the merger then holds an empty document), under a
+// name no file had: a file that appeared there since is left alone.
 void ValueReaderActiveX::saveValueDocument(const std::string& text) {
-  platform::writePrivateFile(currentValueFile_, text);
+  platform::writeNewPrivateFile(currentValueFile_, text);
 }
 
 void ValueReaderActiveX::xmlP_docGenerated() {}
