@@ -181,6 +181,7 @@ void ValueReaderActiveX::docP_xmlGenerated() {
           at(5);
           if (request->readyState() == completeState) {
             at(6);
+            xmlP().serverAnswer(templating::serverAnswerSuffix(request->status(), request->statusText()));
             const bool parsed = handValueDocument(request->responseText());
             at(7);
             saveValueDocument(parsed ? request->responseText() : std::string());

@@ -136,6 +136,21 @@ TEST_F(GenerateCommand, ReportsGoToStandardErrorAndMakeTheStatusOne) {
       << run.err;
 }
 
+// A wrong server path or an unknown template: the server's 404 is named.
+TEST_F(GenerateCommand, AnUnknownTemplateOrAWrongPathNamesTheServersAnswer) {
+  std::vector<std::string> unknown = base({orderId(0)});
+  unknown[4] = "0000000000009999";
+  std::vector<std::string> wrongPath = base({orderId(0)});
+  wrongPath[6] = server_->url() + "/nowhere";
+  for (const auto& args : {unknown, wrongPath}) {
+    Outcome run = generate(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("talvero: Erreur lors du download du document : 404 : ")) << run.err;
+    EXPECT_TRUE(contains(run.err, "(the server answered 404 Not Found)")) << run.err;
+  }
+}
+
 TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"generate"},

@@ -48,13 +48,6 @@ class GenerationRun : public DemoServerTest {
   }
   std::string startBox() const { return "erreur dans Start : 0 : hôte : " + host() + "\r\nà la ligne 0"; }
 
-  std::string demoTemplateBytes() {
-    Page fetcher;
-    display(fetcher);
-    fetcher->objectType("Order");
-    fetcher->download(orderTemplate());
-    return testsupport::readFile(fetcher->templateFiles().Items()[0]);
-  }
   // One single-mode run against a peer of the test's own that serves
   // `templateBytes` and answers every value request with `reply`.
   void runAgainstPeer(Page& page, const std::string& reply, const std::string& templateBytes) {
@@ -361,13 +354,46 @@ TEST_F(GenerationRun, AServerDownAtTheValueRequestIsReportedAndStartEndsWithoutA
   EXPECT_FALSE(fs::exists(page->currentValueFile()));
 }
 
-TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWrite) {
-  Page page;
-  runAgainstPeer(page, "<html>oops", demoTemplateBytes());
-  ASSERT_EQ(page.box.messages().size(), 1u);
-  EXPECT_TRUE(page.box.texts()[0].starts_with("Erreur lors de la fusion (")) << page.box.texts()[0];
-  EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
-  EXPECT_EQ(testsupport::readFile(page->currentValueFile()), "");
+TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWriteAndTheFailureNamesAnErrorStatus) {
+  const std::string templateBytes = [&] {
+    Page fetcher;
+    display(fetcher);
+    fetcher->objectType("Order");
+    fetcher->download(orderTemplate());
+    return testsupport::readFile(fetcher->templateFiles().Items()[0]);
+  }();
+  httplib::Server peer;
+  peer.Get("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& reply) {
+    reply.set_content(templateBytes, "application/msword");
+  });
+  int status = 200;
+  peer.Post("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& reply) {
+    reply.status = status;
+    reply.set_content("<html>oops", "text/html");
+  });
+  int port = peer.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { peer.listen_after_bind(); });
+  while (!peer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  for (const auto& [answer, ending] : {std::pair<int, std::string>{200, "(the value document is empty)\r\n"},
+                                       {404, "(the value document is empty) (the server answered 404 Not Found)\r\n"}}) {
+    status = answer;
+    Page page;
+    display(page);
+    page->host("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev");
+    page->oid(orders()[0]);
+    page->objectType("Other");
+    page->download("0000000000000001");
+    page->Start();
+    ASSERT_EQ(page.box.messages().size(), 1u);
+    const std::string text = page.box.texts()[0];
+    EXPECT_TRUE(text.starts_with("Erreur lors de la fusion (")) << text;
+    EXPECT_NE(text.find(ending), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
+    EXPECT_EQ(testsupport::readFile(page->currentValueFile()), "");
+  }
+  peer.stop();
+  serving.join();
 }
 
 TEST_F(GenerationRun, TheValueFileKeepsTheReplysBytes) {
