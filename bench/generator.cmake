@@ -7,3 +7,8 @@ talvero_program(bench_generator_rows SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator
                 LIBS talvero_server talvero_template talvero_platform talvero_test_support)
 target_compile_definitions(bench_generator_rows PRIVATE TALVERO_PROGRAMS="$<TARGET_FILE_DIR:talvero>")
 add_dependencies(bench_generator_rows talvero)
+talvero_program(bench_generator_shards SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_shards.cpp
+                LIBS talvero_test_support)
+add_dependencies(bench_generator_shards talvero talvero-server)
+target_compile_definitions(bench_generator_shards PRIVATE TALVERO_BINARY="$<TARGET_FILE:talvero>"
+                                                          TALVERO_SERVER_BINARY="$<TARGET_FILE:talvero-server>")

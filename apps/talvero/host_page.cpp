@@ -11,9 +11,10 @@ HostPage::HostPage(platform::MessageBox& box, generator::WordFactory word)
     : HostPage(box, headless_, std::move(word)) {}
 
 HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word)
-    : screen_(screen),
+    : log_(box, "talvero"),
+      screen_(screen),
       container_(screen),
-      control_(box, container_, screen.surface(), screen.printerDialog(), std::move(word),
+      control_(log_, container_, screen.surface(), screen.printerDialog(), std::move(word),
                generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
   control_.ready.subscribe([this] { ready_ = true; });
   control_.quit.subscribe([this] { quit_ = true; });
@@ -50,6 +51,7 @@ void HostPage::cycle(const std::string& type, const std::string& templateId, con
     }
     first = false;
     control_.Start();
+    log_.objectDone(type, oid, templateId, control_.documentFiles().Exists(oid));
   }
   control_.finTraitement();
 }

@@ -12,6 +12,7 @@
 #include "generator/headless_surface.h"
 #include "generator/printer_dialog.h"
 #include "generator/value_reader_activex.h"
+#include "generation_log.h"
 #include "host_screen.h"
 #include "platform/message_box.h"
 
@@ -24,11 +25,13 @@ class HostPage {
   HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word);
 
   generator::ValueReaderActiveX& control() { return control_; }
+  // The program named in the administrator's log ("talvero" unless told).
+  void logAs(std::string program) { log_.program(std::move(program)); }
 
   // Displays the control; false when it did not become ready.
   bool display();
   // One cycle over `oids`: each object's type set, its template downloaded,
-  // its document generated; a batch's options answered before its first
+  // its document generated and its outcome logged; a batch's options answered before its first
   // object (by `answers` without a screen, else by the user); finTraitement
   // at the end.
   void cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
@@ -52,6 +55,7 @@ class HostPage {
     HostScreen& screen_;
   };
 
+  GenerationLog log_;
   HeadlessHostScreen headless_;
   HostScreen& screen_;
   ScreenContainer container_;

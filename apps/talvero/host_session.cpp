@@ -78,7 +78,7 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
   startReading(in);
   platform::addPumpSource([this] { deliverNext(); });
   control_ = std::make_unique<generator::ValueReaderActiveX>(
-      *this, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
+      log_, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
       generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()});
   screen.attach(*control_);
   screen.closed = [this] { screenClosed(); };
@@ -255,9 +255,16 @@ void HostSession::call(const std::string& method, const json& args) {
     throw RequestError{"wrong type: \"" + method + "\" takes " + std::to_string(wanted) + " argument" +
                        (wanted == 1 ? "" : "s")};
   }
-  if (method == "download") control_->download(textOf(args[0], "the template id"));
-  else if (method == "Start") control_->Start();
-  else control_->finTraitement();
+  if (method == "download") {
+    templateId_ = textOf(args[0], "the template id");
+    control_->download(templateId_);
+  } else if (method == "Start") {
+    control_->Start();
+    log_.objectDone(control_->objectType(), control_->oid(), templateId_,
+                    control_->documentFiles().Exists(control_->oid()));
+  } else {
+    control_->finTraitement();
+  }
 }
 
 void HostSession::click(const std::string& name) {
