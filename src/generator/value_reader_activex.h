@@ -159,7 +159,8 @@ class ValueReaderActiveX {
   const platform::PrivateFolder& downloadFolder();
   void requireTemplateAnswer(const std::string& id) const;
   void writeTemplate(const std::string& path, const std::string& bytes);
-  void saveValueDocument();
+  bool handValueDocument(const std::string& reply);
+  void saveValueDocument(const std::string& text);
   void chooseSaveDirectory(const std::string& directory, platform::Step& at);
   void deleteFiles(const platform::Dictionary& files);
   void takeCommandWord();
