@@ -1,5 +1,7 @@
 // talvero generate: what the page hosting the generator control does, on
 // the command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ namespace {
 const char* const kSynopsis =
     "--type T --template MID --oid ID [--oid ID ...] [--host URL] "
     "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
-    "[--properties FILE] [--gui]";
+    "[--file-names stamp|object] [--properties FILE] [--gui]";
 
 struct GenerateOptions {
   std::string type;
@@ -36,6 +38,7 @@ struct GenerateOptions {
   PrintOptions printing;
   bool pdf = false;
   bool keepFields = false;
+  std::optional<std::string> fileNames;
   std::optional<std::string> properties;
   bool gui = false;
 };
@@ -82,6 +85,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             "keep the formula fields live (property keepFields); by\n"
             "default they are stored as the results they show",
             options.keepFields)
+      .option("--file-names", "RULE",
+              "name the files after the run stamp (stamp, the default)\n"
+              "or after their object (object: Order-ID.doc); property fileNames",
+              into(options.fileNames))
       .option("--properties", "FILE", "read the control's properties from FILE, write them back",
               into(options.properties))
       .flag("--gui",
@@ -99,6 +106,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
   if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
   if (options.gui && (options.saveDir || options.print)) {
     return line.usageError("with --gui the save folder and the print are the user's choices");
+  }
+  if (options.fileNames && *options.fileNames != generator::kStampFileNames &&
+      *options.fileNames != generator::kObjectFileNames) {
+    return line.usageError("--file-names is stamp or object");
   }
   if (options.printing.chosen() && !options.print) {
     return line.usageError("--printer and --print-command need --print");
@@ -120,6 +131,20 @@ bool withBag(const std::string& path, Use use) {
   }
 }
 
+// A line for the user on standard error.
+void writeLines(const std::string& text) {
+  std::fprintf(stderr, "%s%s", text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
+  std::fflush(stderr);
+}
+
+// Without a screen every box counts, the questions the command answered
+// itself included: the user saw none of them asked. A batch that failed
+// somewhere (an object never started too) is a message shown.
+bool anyMessage(const platform::CountingMessageBox& box, const HostPage& page, bool headless) {
+  const int shown = headless ? box.count() : box.reports();
+  return shown != 0 || (page.control().batchProcess() && page.summary().anyFailure());
+}
+
 int run(const GenerateOptions& options, HostScreen* screen) {
   // Without a screen the boxes are written to standard error and answered as
   // a user who accepts.
@@ -132,6 +157,8 @@ int run(const GenerateOptions& options, HostScreen* screen) {
   };
   HostPage page = screen != nullptr ? HostPage(box, *screen, word) : HostPage(box, word);
   generator::ValueReaderActiveX& control = page.control();
+  page.report = writeLines;
+  if (::isatty(STDERR_FILENO) == 1) page.progress = writeLines;
   if (!options.properties) control.InitProperties();
   else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
 
@@ -139,6 +166,7 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     if (options.host) control.host(*options.host);
     if (options.batch) control.batchProcess(true);
     if (options.keepFields) control.keepFields(true);
+    if (options.fileNames) control.fileNames(*options.fileNames);
     generator::BatchAnswers answers;
     answers.save = options.saveDir.has_value();
     if (answers.save) answers.saveDirectory = typedFolder(*options.saveDir);
@@ -156,7 +184,7 @@ int run(const GenerateOptions& options, HostScreen* screen) {
   const std::vector<std::string> documents = page.remainingDocuments();
   for (const std::string& path : documents) std::printf("%s\n", path.c_str());
   const bool pdfsWritten = !options.pdf || writePdfsBeside(documents, "talvero generate: ");
-  return box.reports() == 0 && pdfsWritten ? 0 : 1;
+  return !anyMessage(box, page, screen == nullptr) && pdfsWritten ? 0 : 1;
 }
 
 int generateCommand(const std::vector<std::string>& args) {

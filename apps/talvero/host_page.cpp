@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "generator/batch_run.h"
 #include "platform/message_pump.h"
 
 namespace app {
@@ -13,10 +14,11 @@ HostPage::HostPage(platform::MessageBox& box, generator::WordFactory word)
 HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word)
     : screen_(screen),
       container_(screen),
-      control_(box, container_, screen.surface(), screen.printerDialog(), std::move(word),
+      box_(box),
+      control_(box_, container_, screen.surface(), screen.printerDialog(), std::move(word),
                generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
+  box_.summary = &summary_;
   control_.ready.subscribe([this] { ready_ = true; });
-  control_.quit.subscribe([this] { quit_ = true; });
   screen_.attach(control_);
   screen_.closed = [this] {
     closed_ = true;
@@ -32,7 +34,7 @@ bool HostPage::display() {
 }
 
 void HostPage::waitForUser() {
-  while (!closed_ && !(quit_ && !control_.batchProcess())) {
+  while (!closed_) {
     platform::sleepMilliseconds(1);
     platform::pumpMessages();
   }
@@ -40,18 +42,25 @@ void HostPage::waitForUser() {
 
 void HostPage::cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
                      const generator::BatchAnswers& answers) {
-  bool first = true;
-  for (const std::string& oid : oids) {
-    control_.oid(oid);
-    control_.objectType(type);
-    control_.download(templateId);
-    if (first && control_.batchProcess() && &screen_ == &headless_) {
+  generator::BatchRun::Observer observer;
+  observer.progress = [this](int current, int total) {
+    const std::string line = generator::progressLine(current, total);
+    screen_.showProgress(line);
+    if (progress) progress(line);
+  };
+  observer.notice = [this](const std::string& line) {
+    if (report) report(line);
+  };
+  observer.beforeFirstStart = [this, answers] {
+    if (control_.batchProcess() && &screen_ == &headless_) {
       generator::postBatchAnswers(control_, headless_.headlessSurface(), answers);
     }
-    first = false;
-    control_.Start();
-  }
-  control_.finTraitement();
+  };
+  generator::BatchRun(control_, summary_, observer).run(type, templateId, oids);
+  if (!control_.batchProcess()) return;
+  const std::string text = summary_.text();
+  screen_.showSummary(text);
+  if (report) report(text);
 }
 
 std::vector<std::string> HostPage::remainingDocuments() const {

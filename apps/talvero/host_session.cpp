@@ -61,7 +61,7 @@ const std::string& textOf(const json& value, const char* what) {
 }
 
 bool isTextProperty(const std::string& name) {
-  return name == "oid" || name == "mid" || name == "objectType" || name == "host";
+  return name == "oid" || name == "mid" || name == "objectType" || name == "host" || name == "fileNames";
 }
 
 bool isFlagProperty(const std::string& name) {
@@ -77,6 +77,7 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
   control_ = std::make_unique<generator::ValueReaderActiveX>(
       *this, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
       generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()});
+  summary_ = std::make_unique<generator::BatchSummary>(*control_);
   screen.attach(*control_);
   screen.closed = [this] { screenClosed(); };
   control_->ready.subscribe([this] { write({{"event", "ready"}}); });
@@ -116,7 +117,8 @@ int HostSession::run() {
     platform::sleepMilliseconds(1);
     platform::pumpMessages();
   }
-  return boxes_ == 0 ? 0 : 1;
+  if (started_ > 0 && !summarised_) summarise();
+  return boxes_ == 0 && !batchFailed_ ? 0 : 1;
 }
 
 // While a box is open its answer (or the end of input) goes ahead of the
@@ -201,8 +203,10 @@ ordered_json HostSession::perform(const json& request) {
     type(textOf(request["type"], "\"type\""), request["value"]);
   } else if (request.contains("answer")) {
     answer(request["answer"]);
+  } else if (request.contains("batch")) {
+    announceBatch(request["batch"]);
   } else {
-    throw RequestError{"unknown request: expected set, get, call, click, type or answer"};
+    throw RequestError{"unknown request: expected set, get, call, click, type, answer or batch"};
   }
   return nullptr;
 }
@@ -214,6 +218,7 @@ ordered_json HostSession::setProperty(const std::string& name, const json& value
     if (name == "oid") c.oid(text);
     else if (name == "mid") c.mid(text);
     else if (name == "objectType") c.objectType(text);
+    else if (name == "fileNames") setFileNames(text);
     else c.host(text);
   } else if (isFlagProperty(name)) {
     if (!value.is_boolean()) throw RequestError{"wrong type: \"" + name + "\" must be true or false"};
@@ -226,6 +231,15 @@ ordered_json HostSession::setProperty(const std::string& name, const json& value
   return getProperty(name);
 }
 
+// Only the names the control knows are taken; another is the line's error.
+void HostSession::setFileNames(const std::string& value) {
+  try {
+    control_->fileNames(value);
+  } catch (const platform::Failure& refused) {
+    throw RequestError{refused.what()};
+  }
+}
+
 ordered_json HostSession::getProperty(const std::string& name) {
   const generator::ValueReaderActiveX& c = *control_;
   if (name == "oid") return c.oid();
@@ -235,6 +249,7 @@ ordered_json HostSession::getProperty(const std::string& name) {
   if (name == "batchProcess") return c.batchProcess();
   if (name == "bquit") return c.bquit();
   if (name == "keepFields") return c.keepFields();
+  if (name == "fileNames") return c.fileNames();
   throw RequestError{"unknown property \"" + name + "\""};
 }
 
@@ -248,9 +263,41 @@ void HostSession::call(const std::string& method, const json& args) {
     throw RequestError{"wrong type: \"" + method + "\" takes " + std::to_string(wanted) + " argument" +
                        (wanted == 1 ? "" : "s")};
   }
-  if (method == "download") control_->download(textOf(args[0], "the template id"));
-  else if (method == "Start") control_->Start();
-  else control_->finTraitement();
+  if (method == "download") {
+    control_->download(textOf(args[0], "the template id"));
+  } else if (method == "Start") {
+    start();
+  } else {
+    control_->finTraitement();
+    if (control_->batchProcess() && started_ > 0) summarise();
+  }
+}
+
+void HostSession::announceBatch(const json& value) {
+  if (!value.is_number_unsigned()) throw RequestError{"wrong type: \"batch\" must be a count of objects"};
+  announced_ = value.get<int>();
+}
+
+void HostSession::start() {
+  if (!control_->batchProcess()) {
+    control_->Start();
+    return;
+  }
+  ++started_;
+  if (announced_ > 0) screen_.showProgress(generator::progressLine(started_, announced_));
+  summary_->started(control_->oid());
+  control_->Start();
+  summary_->finished();
+}
+
+void HostSession::summarise() {
+  for (int k = started_; k < announced_; ++k) summary_->notStarted("");
+  const std::string text = summary_->text();
+  std::fprintf(stderr, "%s", text.c_str());
+  std::fflush(stderr);
+  screen_.showSummary(text);
+  batchFailed_ = batchFailed_ || summary_->anyFailure();
+  summarised_ = true;
 }
 
 void HostSession::click(const std::string& name) {
@@ -289,6 +336,7 @@ void HostSession::PropertyChanged(const std::string& name) {
 
 platform::Answer HostSession::show(const platform::Message& message) {
   ++boxes_;
+  summary_->reported(message);
   write({{"box",
           {{"text", message.text},
            {"title", message.title},

@@ -13,6 +13,13 @@
 // End of input ends the session: an open box is answered with its first
 // button, a waiting batch is ended through `bquit`, the lines read before
 // the end are still served, then the control is terminated.
+//
+// A batch's Starts are accounted (generator::BatchSummary): a host that
+// announces its batch ({"batch": N}) gets the count "Document k sur N" on
+// the processing panel; each batch ends with its summary, on standard error
+// and on the batch end panel, at finTraitement, or at the end of the
+// session when that never came; an object failed or never started makes
+// the exit status 1.
 #pragma once
 
 #include <cstdio>
@@ -22,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "generator/batch_summary.h"
 #include "generator/container.h"
 #include "generator/value_reader_activex.h"
 #include "host_screen.h"
@@ -38,7 +46,7 @@ class HostSession : public generator::Container, public platform::MessageBox {
   generator::ValueReaderActiveX& control() { return *control_; }
 
   // Displays the control, then serves the lines until end of input.
-  // Returns 0, or 1 when a message box was shown. The control is terminated
+  // Returns 0, or 1 when a message box was shown or a batch failed. The control is terminated
   // with the session.
   int run();
 
@@ -70,10 +78,15 @@ class HostSession : public generator::Container, public platform::MessageBox {
   nlohmann::ordered_json perform(const nlohmann::json& request);
   nlohmann::ordered_json setProperty(const std::string& name, const nlohmann::json& value);
   nlohmann::ordered_json getProperty(const std::string& name);
+  void setFileNames(const std::string& value);
   void call(const std::string& method, const nlohmann::json& args);
   void click(const std::string& name);
   void type(const std::string& name, const nlohmann::json& value);
   void answer(const nlohmann::json& value);
+  void announceBatch(const nlohmann::json& value);
+  void start();
+  // The batch's summary, once, with the announced objects never started.
+  void summarise();
   void write(const nlohmann::ordered_json& line);
 
   HostScreen& screen_;
@@ -81,6 +94,12 @@ class HostSession : public generator::Container, public platform::MessageBox {
   std::unique_ptr<generator::ValueReaderActiveX> control_;
   bool reporting_ = false;  // changes are written once the control is loaded
   int boxes_ = 0;
+
+  std::unique_ptr<generator::BatchSummary> summary_;
+  int announced_ = 0;  // objects of the batch, as the host announced them
+  int started_ = 0;    // Starts of the batch so far
+  bool summarised_ = false;
+  bool batchFailed_ = false;
 
   std::mutex linesMutex_;
   std::deque<Line> lines_;  // read, not yet delivered

@@ -31,4 +31,12 @@ std::string StampedNames::take(const std::string& directory, const std::string& 
   return name;
 }
 
+std::string StampedNames::takeNamed(const std::string& directory, const std::string& name,
+                                    const std::string& extension) {
+  const std::string plain = directory + "/" + name + extension;
+  if (handedOut_.count(plain) != 0 || presentOnDisk(plain)) return take(directory, name + "-", extension);
+  handedOut_.insert(plain);
+  return plain;
+}
+
 }  // namespace generator

@@ -25,6 +25,10 @@ class StampedNames {
   // directory + "/" + prefix + stamp + extension, with a fresh stamp; the
   // name is remembered as handed out.
   std::string take(const std::string& directory, const std::string& prefix, const std::string& extension);
+  // directory + "/" + name + extension when that name is free (neither
+  // handed out nor on disk); else take(directory, name + "-", extension),
+  // the stamp telling the two apart.
+  std::string takeNamed(const std::string& directory, const std::string& name, const std::string& extension);
 
  private:
   Clock clock_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "apps_program.h"
 #include "command_output.h"
@@ -51,12 +52,15 @@ TEST_F(GenerateCommand, SingleModePrintsTheDocumentItLeaves) {
   EXPECT_FALSE(fs::exists(temp_ / (std::string(orderTemplate) + ".doc")));
 }
 
+// The question answered by the command itself is a message shown: exit 1.
 TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
   std::vector<std::string> args = base({orderId(0), orderId(1), orderId(2)});
   args.insert(args.end(), {"--batch", "--save-dir", "out"});
   Outcome run = generate(args);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(contains(run.err, "voulez vous le créer ? ")) << run.err;
+  EXPECT_TRUE(contains(run.err, "Bilan : 3 documents faits, 3 enregistrés, 0 imprimés\n")) << run.err;
+  EXPECT_FALSE(contains(run.err, "Échecs")) << run.err;
   ASSERT_EQ(run.outLines().size(), 3u) << run.out;
   for (int k = 0; k < 3; ++k) {
     const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
@@ -64,6 +68,52 @@ TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
     EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
   }
   EXPECT_TRUE(tempEntries().empty());
+}
+
+// Each object once, the repeats named in one line; the object that fails is
+// listed in the summary with its message, and the batch exits 1.
+TEST_F(GenerateCommand, BatchPassesEachObjectOnceAndSummarisesTheFailure) {
+  std::vector<std::string> oids = {orderId(0), "0000000000000000", orderId(1)};
+  for (int k = 0; k < 16; ++k) oids.push_back(orderId(k % 2));
+  std::vector<std::string> args = base(oids);
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string()});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.outLines().size(), 2u) << run.out;
+  const std::string failure = "talvero: erreur dans Start : 0 : hôte : " + server_->url() + "\r\nà la ligne 0\n";
+  EXPECT_EQ(run.err, "Objets répétés, générés une seule fois : " + orderId(0) + " " + orderId(1) + "\n" + failure +
+                         "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n"
+                         "0000000000000000 : erreur dans Start : 0 : hôte : " +
+                         server_->url() + " à la ligne 0\n");
+}
+
+// Named after their object; a name already taken gets a run stamp after the id.
+TEST_F(GenerateCommand, FileNamesObjectNamesTheFilesAfterTheirRecordAndStepsAsideForOneTaken) {
+  testsupport::writeFile(cwd_ / ("Order-" + orderId(0) + ".doc"), "the user's own");
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string(), "--file-names", "object"});
+  Outcome batch = generate(args);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  ASSERT_EQ(batch.outLines().size(), 2u) << batch.out;
+  const std::regex stamped("Order-" + orderId(0) + "-[0-9]+([.,][0-9]+)?\\.doc");
+  EXPECT_TRUE(std::regex_match(fs::path(batch.outLines()[0]).filename().string(), stamped)) << batch.out;
+  EXPECT_EQ(fs::path(batch.outLines()[1]), cwd_ / ("Order-" + orderId(1) + ".doc"));
+  EXPECT_EQ(testsupport::readFile(cwd_ / ("Order-" + orderId(0) + ".doc")), "the user's own");
+
+  // Single mode keeps the document and the value document in TEMP; a second
+  // run of the same order finds both names taken.
+  std::vector<std::string> single = base({orderId(2)});
+  single.insert(single.end(), {"--file-names", "object"});
+  Outcome first = generate(single);
+  ASSERT_EQ(first.outLines().size(), 1u) << first.err;
+  EXPECT_EQ(fs::path(first.outLines()[0]), temp_ / ("Order-" + orderId(2) + ".doc"));
+  EXPECT_TRUE(fs::exists(temp_ / ("object-" + orderId(2) + ".xml")));
+  Outcome second = generate(single);
+  ASSERT_EQ(second.outLines().size(), 1u) << second.err;
+  EXPECT_TRUE(std::regex_match(fs::path(second.outLines()[0]).filename().string(),
+                               std::regex("Order-" + orderId(2) + "-[0-9]+([.,][0-9]+)?\\.doc")))
+      << second.out;
+  EXPECT_TRUE(contains(testsupport::visibleText(second.outLines()[0]), "Order " + orderNumber(2)));
 }
 
 TEST_F(GenerateCommand, BatchWithAnEmptySaveFolderKeepsTheDocumentsPrivateInTemp) {
@@ -143,6 +193,7 @@ TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--print"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--frobnicate"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--file-names", "date"},
   };
   for (const auto& args : cases) {
     Outcome run = generate(args);

@@ -93,12 +93,16 @@ TEST_F(HostCommand, BatchWaitsForTheClicksThatArriveWhileStartWaits) {
   EXPECT_TRUE(documentsIn(temp_.path()).empty());
 }
 
+// A batch ended before its first document accounts that object as never
+// started: the summary says so and the status is 1.
 TEST_F(HostCommand, BquitWrittenWhileStartWaitsEndsTheBatchWithoutDocument) {
   auto lines = prologue(true);
   lines.insert(lines.end(), {R"({"call": "Start"})", R"({"set": "bquit", "value": true})",
                              R"({"call": "finTraitement"})"});
   Outcome run = host(lines);
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err, "Bilan : 0 documents faits, 0 enregistrés, 0 imprimés\nÉchecs :\n" + orderId(0) +
+                         " : non commencé\n");
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 4, out.end());
   EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": true})",
@@ -110,12 +114,29 @@ TEST_F(HostCommand, AnnulerSetsBquitRaisesQuitAndEndsTheWait) {
   auto lines = prologue(true);
   lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Command4"})", R"({"get": "bquit"})"});
   Outcome run = host(lines);
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(contains(run.err, orderId(0) + " : non commencé\n")) << run.err;
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 5, out.end());
   EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"event": "quit"})",
                                             R"({"result": null})", R"({"result": null})",
                                             R"({"result": true})"}));
+}
+
+// The host announces three objects and ends after two: the third was never
+// started. Named after their object, the documents say which order each is.
+TEST_F(HostCommand, AnnouncedBatchEndsWithItsSummaryAndTheObjectsNeverStarted) {
+  auto lines = prologue(true);
+  lines.insert(lines.begin(), {R"({"batch": 3})", R"({"set": "fileNames", "value": "object"})"});
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
+                             R"({"click": "Command5"})", setOid(1), R"({"call": "Start"})",
+                             R"({"call": "finTraitement"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err, "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n");
+  EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(0) + ".doc"))) << run.out;
+  EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(1) + ".doc"))) << run.out;
 }
 
 TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
@@ -170,7 +191,8 @@ TEST_F(HostCommand, ABoxLeftUnansweredIsAnsweredAtEndOfInput) {
 
 TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
   Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "0000000000000000 : non commencé\n")) << run.err;
   const auto out = run.outLines();
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()),
@@ -192,7 +214,7 @@ TEST_F(HostCommand, LinesBehindABoxAnsweredAtEndOfInputAreStillServed) {
 TEST_F(HostCommand, EndOfInputReachesABatchWaitBehindAHeldCall) {
   Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})",
                       R"({"call": "finTraitement"})", R"({"get": "bquit"})"});
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
   const auto out = run.outLines();
   ASSERT_GE(out.size(), 4u) << run.out;
   EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
@@ -252,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
                       R"("wrong type: \"download\" takes 1 argument")"},
         MalformedCase{"AnswerWithoutBox", R"({"answer": "Yes"})", R"("no message box is open")"},
         MalformedCase{"UnknownRequest", R"({"jump": 1})",
-                      R"("unknown request: expected set, get, call, click, type or answer")"}),
+                      R"("unknown request: expected set, get, call, click, type, answer or batch")"},
+        MalformedCase{"BatchNotACount", R"({"batch": -2})", R"("wrong type: \"batch\" must be a count of objects")"},
+        MalformedCase{"UnknownFileNames", R"({"set": "fileNames", "value": "date"})",
+                      R"x("380 : Invalid property value (fileNames is \"stamp\" or \"object\", not \"date\")")x"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(HostCommand, UnknownArgumentIsAUsageError) {
