@@ -26,10 +26,10 @@
 
 #include "generator/container.h"
 #include "generator/document_viewer.h"
-#include "generator/panels.h"
+#include "generator/detail/panels.h"
 #include "generator/printer_dialog.h"
 #include "generator/save_dialog.h"
-#include "generator/stamped_names.h"
+#include "generator/detail/stamped_names.h"
 #include "generator/surface.h"
 #include "platform/dictionary.h"
 #include "platform/event.h"

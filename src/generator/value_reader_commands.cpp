@@ -1,5 +1,5 @@
 // The user's answers on the configuration panel of a batch.
-#include "generator/folders.h"
+#include "generator/detail/folders.h"
 #include "generator/value_reader_activex.h"
 #include "merger/xml_parser.h"
 

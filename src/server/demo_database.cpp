@@ -6,8 +6,8 @@
 
 #include "platform/failure.h"
 #include "server/database.h"
-#include "server/embedded_files.h"
-#include "server/schema.h"
+#include "server/detail/embedded_files.h"
+#include "server/detail/schema.h"
 #include "server/template_store.h"
 
 namespace valueserver {

@@ -1,7 +1,7 @@
 # cmake -DOUTPUT=file.cpp -DFILES="a.docx|b.docx" -P embed_files.cmake
 # Writes the bytes of FILES into OUTPUT as the table behind embedded_files.h.
 string(REPLACE "|" ";" FILES "${FILES}")
-set(body "#include \"server/embedded_files.h\"\n\nnamespace valueserver {\n\nnamespace {\n")
+set(body "#include \"server/detail/embedded_files.h\"\n\nnamespace valueserver {\n\nnamespace {\n")
 set(entries "")
 set(index 0)
 foreach(path ${FILES})

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "server/database.h"
-#include "server/schema.h"
-#include "server/value_resolver.h"
+#include "server/detail/schema.h"
+#include "server/detail/value_resolver.h"
 
 namespace valueserver {
 

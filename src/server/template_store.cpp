@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/failure.h"
-#include "server/schema.h"
+#include "server/detail/schema.h"
 #include "server/refusal.h"
 
 namespace valueserver {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "server/field_reference.h"
+#include "server/detail/field_reference.h"
 #include "server/refusal.h"
-#include "server/schema.h"
-#include "server/value_resolver.h"
+#include "server/detail/schema.h"
+#include "server/detail/value_resolver.h"
 #include "template/names.h"
 #include "template/xml_text.h"
 

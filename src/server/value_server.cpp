@@ -4,12 +4,12 @@
 #include <cstring>
 #include <thread>
 
-#include "server/bounded_http_server.h"
+#include "server/detail/bounded_http_server.h"
 
 #include "platform/failure.h"
 #include "platform/message_pump.h"
-#include "server/bounded_http_server.h"
-#include "server/connection_pool.h"
+#include "server/detail/bounded_http_server.h"
+#include "server/detail/connection_pool.h"
 #include "server/database.h"
 #include "server/refusal.h"
 #include "server/template_store.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "server/connection_limits.h"
+#include "server/detail/connection_limits.h"
 
 namespace valueserver {
 

@@ -8,7 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/message_pump.h"
-#include "template/transfer_errors.h"
+#include "template/detail/transfer_errors.h"
 #include "template/transfer_request.h"
 
 namespace templating {

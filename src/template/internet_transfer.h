@@ -8,7 +8,7 @@
 // icError) has been pumped, and a second request before that fails with
 // transfer_errors::stillExecuting, "Still executing last request".
 //
-// Failures are platform::Failure with the numbers of transfer_errors.h.
+// Failures are platform::Failure with the numbers of detail/transfer_errors.h.
 // Requests follow the rules of transfer_request.h (no credentials, cookies,
 // redirects or proxy; http and https only).
 #pragma once

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/failure.h"
-#include "template/transfer_errors.h"
+#include "template/detail/transfer_errors.h"
 
 namespace templating {
 

@@ -51,7 +51,7 @@ struct TransferReply {
 bool isHeaderLine(const std::string& line);
 
 // Runs the exchange on the calling thread. A reply with any HTTP status is a
-// reply; failing to get one throws platform::Failure (transfer_errors.h).
+// reply; failing to get one throws platform::Failure (detail/transfer_errors.h).
 TransferReply performTransfer(const TransferRequest& request);
 
 }  // namespace templating

@@ -8,7 +8,7 @@
 //   if (request.readyState() == 4) use(request.responseXML());
 //
 // Failures are platform::Failure; a transfer that gets no reply throws with
-// the numbers of transfer_errors.h (unreachable, name not resolved, time-out,
+// the numbers of detail/transfer_errors.h (unreachable, name not resolved, time-out,
 // connection reset) and leaves readyState at 1. Requests follow the rules of
 // transfer_request.h (no credentials, cookies, redirects or proxy).
 #pragma once

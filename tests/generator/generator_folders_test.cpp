@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "docx_builder.h"
-#include "generator/folders.h"
+#include "generator/detail/folders.h"
 #include "platform/failure.h"
 
 using namespace generator;

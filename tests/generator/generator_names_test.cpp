@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "docx_builder.h"
-#include "generator/run_stamp.h"
-#include "generator/stamped_names.h"
+#include "generator/detail/run_stamp.h"
+#include "generator/detail/stamped_names.h"
 
 using namespace generator;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "generator/headless_surface.h"
-#include "generator/panels.h"
+#include "generator/detail/panels.h"
 
 using namespace generator;
 using E = Element;

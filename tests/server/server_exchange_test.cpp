@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "platform/failure.h"
-#include "server/embedded_files.h"
+#include "server/detail/embedded_files.h"
 #include "server/template_store.h"
 #include "demo_server.h"
 #include "worked_example.h"

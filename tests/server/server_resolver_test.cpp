@@ -4,8 +4,8 @@
 
 #include "docx_builder.h"
 #include "server/database.h"
-#include "server/schema.h"
-#include "server/value_resolver.h"
+#include "server/detail/schema.h"
+#include "server/detail/value_resolver.h"
 
 namespace {
 

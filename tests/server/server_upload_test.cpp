@@ -9,7 +9,7 @@
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
-#include "server/embedded_files.h"
+#include "server/detail/embedded_files.h"
 #include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"

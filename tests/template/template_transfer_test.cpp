@@ -12,7 +12,7 @@
 #include "platform/message_pump.h"
 #include "template/internet_transfer.h"
 #include "template/server_answer.h"
-#include "template/transfer_errors.h"
+#include "template/detail/transfer_errors.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../generator/generator_control_fixture.h"
+#include "generator_control_fixture.h"
 #include "generator/general.h"
 #include "ui/general_page.h"
 #include "ui/twips.h"

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "../generator/generator_control_fixture.h"
-#include "../generator/generator_server_fixture.h"
+#include "generator_control_fixture.h"
+#include "generator_server_fixture.h"
 #include "docx_builder.h"
 #include "platform/message_pump.h"
 #include "ui/generator_screen.h"

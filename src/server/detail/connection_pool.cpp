@@ -1,4 +1,4 @@
-#include "server/connection_pool.h"
+#include "server/detail/connection_pool.h"
 
 namespace valueserver {
 

@@ -1,4 +1,4 @@
-#include "generator/stamped_names.h"
+#include "generator/detail/stamped_names.h"
 
 #include <filesystem>
 #include <system_error>

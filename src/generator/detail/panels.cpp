@@ -1,4 +1,4 @@
-#include "generator/panels.h"
+#include "generator/detail/panels.h"
 
 #include <initializer_list>
 #include <vector>

@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/connection_limits.h"
+#include "server/detail/connection_limits.h"
 
 namespace valueserver {
 

@@ -1,4 +1,4 @@
-#include "generator/run_stamp.h"
+#include "generator/detail/run_stamp.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "generator/folders.h"
+#include "generator/detail/folders.h"
 
 #include <filesystem>
 #include <system_error>

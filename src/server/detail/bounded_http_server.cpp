@@ -1,4 +1,4 @@
-#include "server/bounded_http_server.h"
+#include "server/detail/bounded_http_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "server/field_reference.h"
+#include "server/detail/field_reference.h"
 
 namespace valueserver {
 

@@ -1,6 +1,6 @@
-#include "server/value_resolver.h"
+#include "server/detail/value_resolver.h"
 
-#include "server/field_reference.h"
+#include "server/detail/field_reference.h"
 
 namespace valueserver {
 

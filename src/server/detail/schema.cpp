@@ -1,4 +1,4 @@
-#include "server/schema.h"
+#include "server/detail/schema.h"
 
 #include <cstdio>
 

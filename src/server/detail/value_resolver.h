@@ -20,7 +20,7 @@
 #include <tuple>
 
 #include "server/database.h"
-#include "server/schema.h"
+#include "server/detail/schema.h"
 
 namespace valueserver {
 

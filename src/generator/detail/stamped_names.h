@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "generator/run_stamp.h"
+#include "generator/detail/run_stamp.h"
 
 namespace generator {
 
