@@ -10,7 +10,7 @@ namespace ui {
 bool loadQtTranslations() {
   // Owned by the application, removed with it.
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QLocale::system(), QStringLiteral("qt"), QStringLiteral("_"),
+  if (!translator->load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;

@@ -6,8 +6,9 @@
 namespace ui {
 
 // Installs, for the running QApplication and for as long as it lives, the
-// translations of Qt for the user's locale (LC_ALL, LC_MESSAGES, LANG). A
-// language without translations leaves Qt's English texts; false then.
+// translations of Qt for the user's locale (QLocale's default: the system's,
+// from LC_ALL, LC_MESSAGES, LANG). A language without translations leaves
+// Qt's English texts; false then.
 bool loadQtTranslations();
 
 }  // namespace ui
