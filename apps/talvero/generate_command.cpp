@@ -97,8 +97,11 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             options.gui)
       .epilogue(
           "Prints the path of every document that remains, one a line; messages go to\n"
-          "standard error. Exit status: 0 when no message was shown, 1 otherwise, 2 for\n"
-          "a usage error.\n");
+          "standard error. A batch takes each object once, writes \"Document k sur N\"\n"
+          "there before each document when it is a terminal, ends after the current\n"
+          "document on Ctrl-C or SIGTERM, and ends with its summary. Exit status: 0\n"
+          "when no message was shown, 1 otherwise (an object of a batch that failed or\n"
+          "never started too), 2 for a usage error.\n");
   if (std::optional<int> status = line.parse(args)) return status;
   if (options.type.empty() || options.templateId.empty() || options.oids.empty()) {
     return line.usageError("--type, --template and at least one --oid are needed");

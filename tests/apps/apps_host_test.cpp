@@ -1,9 +1,17 @@
 // talvero host: scripted sessions against the reference server.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "apps_program.h"
+#include "private_x_server.h"
+#include "process.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -137,6 +145,83 @@ TEST_F(HostCommand, AnnouncedBatchEndsWithItsSummaryAndTheObjectsNeverStarted) {
   EXPECT_EQ(run.err, "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n");
   EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(0) + ".doc"))) << run.out;
   EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(1) + ".doc"))) << run.out;
+}
+
+// `talvero host --gui` on an X server of the test's own, its lines written
+// as the test goes (through a named pipe), its output and errors in files.
+class ScreenSession {
+ public:
+  ScreenSession(const fs::path& dir, const std::vector<std::string>& environment)
+      : in_(dir / "in"), out_(dir / "out"), err_(dir / "err"), program_("/bin/sh", {"-c", command(dir, environment)}) {
+    writer_ = ::open(in_.c_str(), O_WRONLY);
+  }
+  ~ScreenSession() {
+    if (writer_ >= 0) ::close(writer_);
+  }
+  void write(const std::vector<std::string>& lines) const {
+    const std::string text = script(lines);
+    ASSERT_EQ(::write(writer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  std::vector<std::string> out() const {
+    if (!fs::exists(out_)) return {};
+    return Outcome{0, testsupport::readFile(out_), ""}.outLines();
+  }
+  // Waits (up to 30 s) until `done` holds for the output.
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& done) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done(out())) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  int status() { return std::stoi(program_.readLine()); }
+  std::string err() const { return testsupport::readFile(err_); }
+
+ private:
+  std::string command(const fs::path& dir, const std::vector<std::string>& environment) {
+    ::mkfifo(in_.c_str(), 0600);
+    std::string line = "cd " + testsupport::shellQuoted(dir.string()) + " && env";
+    for (const std::string& setting : environment) line += " " + testsupport::shellQuoted(setting);
+    line += " timeout 60 " + testsupport::shellQuoted(TALVERO_BINARY) + " host --gui <" +
+            testsupport::shellQuoted(in_.string()) + " >" + testsupport::shellQuoted(out_.string()) + " 2>" +
+            testsupport::shellQuoted(err_.string());
+    return line + "; echo $?";
+  }
+
+  fs::path in_, out_, err_;
+  testsupport::RunningProgram program_;
+  int writer_ = -1;
+};
+
+// The user closes the window after the first document of an announced batch
+// of three: the session ends there, the two others never start, and the
+// summary says so.
+TEST_F(HostCommand, ClosingTheWindowMidBatchEndsItWithItsSummary) {
+  testsupport::PrivateXServer x;
+  ScreenSession session(cwd_.path(), {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "TEMP=" + temp_.path().string()});
+  auto lines = prologue(true);
+  lines.insert(lines.begin(), R"({"batch": 3})");
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
+                             R"({"click": "Command5"})"});
+  session.write(lines);
+  // Command5's result, then the first Start's: its document is made.
+  ASSERT_TRUE(session.waitFor([](const std::vector<std::string>& out) {
+    const auto quit = std::find(out.begin(), out.end(), R"({"event": "quit"})");
+    return quit != out.end() && out.end() - quit >= 3;
+  })) << testsupport::readFile(cwd_ / "out");
+  // The window is the server's to map; ask until it is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!x.closeWindow("talvero")) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(session.status(), 1) << session.err();
+  EXPECT_TRUE(session.err().ends_with(
+      "Bilan : 1 documents faits, 1 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n? : non commencé\n"))
+      << session.err();
+  EXPECT_EQ(documentsIn(saveFolder_.path()).size(), 1u);
 }
 
 TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
