@@ -7,6 +7,7 @@
 
 #include "generator/user_actions.h"
 #include "json_line.h"
+#include "platform/interruption.h"
 #include "platform/message_pump.h"
 
 namespace app {
@@ -111,6 +112,9 @@ void HostSession::startReading(int in) {
 
 int HostSession::run() {
   reporting_ = true;
+  // Ctrl-C and SIGTERM end the session as a closed window does: after the
+  // running call, a waiting batch through bquit.
+  platform::Interruption interruption([this] { screenClosed(); });
   screen_.display();
   control_->Show();
   while (!ended_) {

@@ -50,8 +50,8 @@ class HostSession : public generator::Container, public platform::MessageBox {
   // with the session.
   int run();
 
-  // The user closed the screen: the session ends as at end of input, before
-  // the lines still unread.
+  // The user closed the screen (or Ctrl-C, SIGTERM came): the session ends
+  // as at end of input, before the lines still unread.
   void screenClosed();
 
   // Container.

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "platform/interruption.h"
+#include "platform/message_pump.h"
 
 namespace generator {
 
@@ -31,6 +32,9 @@ void BatchRun::run(const std::string& type, const std::string& templateId, const
   const int total = static_cast<int>(objects.size());
   for (int k = 0; k < total; ++k) {
     const std::string& oid = objects[static_cast<std::size_t>(k)];
+    // Between two documents the window's events get through: a close made
+    // during the last one sets bquit now.
+    if (k > 0) platform::pumpMessages();
     if (k > 0 && (interruption.requested() || cancelled())) {
       summary_.notStarted(oid);
       continue;

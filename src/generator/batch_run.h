@@ -6,7 +6,8 @@
 // - before each Start of a batch, `progress` learns which document of how
 //   many comes;
 // - a batch ends after the current document once `bquit` is set (Annuler,
-//   the window closed) or Ctrl-C / SIGTERM arrived while the run lasts
+//   the window closed: the platform's messages are pumped between two
+//   documents) or Ctrl-C / SIGTERM arrived while the run lasts
 //   (the signal sets `bquit`, so that a waiting Start ends too); a print
 //   job already submitted is waited for by the merger, nothing new starts,
 //   and the objects left are accounted as never started;
