@@ -87,6 +87,19 @@ TEST_F(GenerateCommand, BatchPassesEachObjectOnceAndSummarisesTheFailure) {
                          server_->url() + " à la ligne 0\n");
 }
 
+// On a terminal (script's), the count of each document comes on standard
+// error; elsewhere it does not (the test above reads the whole of it).
+TEST_F(GenerateCommand, OnATerminalTheBatchCountsItsDocuments) {
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.push_back("--batch");
+  std::string command = "TEMP=" + testsupport::shellQuoted(temp_.path().string()) + " " +
+                        testsupport::shellQuoted(TALVERO_BINARY);
+  for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
+  Outcome run = program("script", {"-qec", command, "/dev/null"}, cwd_.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "Document 1 sur 2\r\nDocument 2 sur 2\r\nBilan : 2 documents faits")) << run.out;
+}
+
 // Named after their object; a name already taken gets a run stamp after the id.
 TEST_F(GenerateCommand, FileNamesObjectNamesTheFilesAfterTheirRecordAndStepsAsideForOneTaken) {
   testsupport::writeFile(cwd_ / ("Order-" + orderId(0) + ".doc"), "the user's own");
