@@ -64,7 +64,8 @@ Sides batch(const std::string& host, const std::vector<std::string>& oids, bool 
   observer.progress = [&](int current, int total) {
     const Clock::time_point now = Clock::now();
     // The document before this count, unless it was the first.
-    if (current > 2) (previousCounted ? sides.with : sides.without) += std::chrono::duration<double>(now - previous).count();
+    if (current > 2)
+      (previousCounted ? sides.with : sides.without) += std::chrono::duration<double>(now - previous).count();
     previousCounted = counted(current);
     if (previousCounted) {
       std::fprintf(terminal, "%s\n", generator::progressLine(current, total).c_str());

@@ -45,8 +45,7 @@ void BatchRun::run(const std::string& type, const std::string& templateId, const
   control_.finTraitement();
 }
 
-void BatchRun::runObject(const std::string& type, const std::string& templateId, const std::string& oid,
-                         bool first) {
+void BatchRun::runObject(const std::string& type, const std::string& templateId, const std::string& oid, bool first) {
   control_.oid(oid);
   control_.objectType(type);
   control_.download(templateId);

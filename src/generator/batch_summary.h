@@ -23,7 +23,7 @@ std::string progressLine(int current, int total);
 class BatchSummary {
  public:
   struct Failed {
-    std::string oid;          // empty: a host's object not named
+    std::string oid;                    // empty: a host's object not named
     std::vector<std::string> messages;  // none: never started
   };
 

@@ -144,7 +144,8 @@ TEST_F(GeneratorBatchScreenTest, TheSummaryOfABatchWithOneFailingObjectStandsUnd
   EXPECT_LE(summary.geometry().bottom(), page.screen.rect().bottom());
   EXPECT_EQ(summary.toPlainText().toStdString(),
             "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n0000000000000000 : erreur dans Start : 0 "
-            ": hôte : " + host() + " à la ligne 0");
+            ": hôte : " +
+                host() + " à la ligne 0");
   saveShot(page.screen, "8-summary");
 
   // A long account scrolls.
