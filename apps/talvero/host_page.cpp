@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "generator/batch_run.h"
+#include "platform/interruption.h"
 #include "platform/message_pump.h"
 
 namespace app {
@@ -34,6 +35,8 @@ bool HostPage::display() {
 }
 
 void HostPage::waitForUser() {
+  // Ctrl-C or SIGTERM close the page as the user would.
+  platform::Interruption interruption([this] { closed_ = true; });
   while (!closed_) {
     platform::sleepMilliseconds(1);
     platform::pumpMessages();

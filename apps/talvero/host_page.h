@@ -40,8 +40,8 @@ class HostPage {
              const generator::BatchAnswers& answers = {});
   // The cycle's documents still on disk, in generation order.
   std::vector<std::string> remainingDocuments() const;
-  // Until the user closes the window: the result panel's commands stay
-  // offered after each of them.
+  // Until the user closes the window (or Ctrl-C, SIGTERM come): the result
+  // panel's commands stay offered after each of them.
   void waitForUser();
 
   // The last batch's account.

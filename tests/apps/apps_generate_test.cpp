@@ -3,8 +3,13 @@
 #include <filesystem>
 #include <regex>
 
+#include <chrono>
+#include <thread>
+
 #include "apps_program.h"
 #include "command_output.h"
+#include "private_x_server.h"
+#include "process.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -242,4 +247,33 @@ TEST_F(GenerateCommand, OnTheScreenTheSaveFolderAndThePrintAreTheUsersChoices) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(contains(run.err, "with --gui the save folder and the print are the user's choices")) << run.err;
   EXPECT_FALSE(fs::exists(cwd_ / "out"));
+}
+
+// On the screen the result panel stays once the document is made: the
+// command waits for the user to close the window, then prints the document.
+TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
+  testsupport::PrivateXServer x;
+  std::string command = "exec env DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb TEMP=" +
+                        testsupport::shellQuoted(temp_.path().string()) + " timeout 60 " +
+                        testsupport::shellQuoted(TALVERO_BINARY);
+  std::vector<std::string> args = base({orderId(0)});
+  args.push_back("--gui");
+  for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
+  testsupport::RunningProgram run("/bin/sh", {"-c", command});
+  auto made = [&] {
+    for (const auto& entry : fs::directory_iterator(temp_.path())) {
+      if (entry.path().extension() == ".doc" && entry.path().filename().string().starts_with("Order")) return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!made()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no document";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(x.closeWindow("talvero")) << "the window is still up";
+  const fs::path document = run.readLine();
+  EXPECT_EQ(document.parent_path(), temp_.path());
+  EXPECT_EQ(run.terminate(), 0);
 }
