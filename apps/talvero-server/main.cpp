@@ -1,5 +1,6 @@
 // talvero-server: the reference value server on a SQLite database.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,7 +10,9 @@
 #include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "server/database.h"
 #include "server/demo_database.h"
+#include "server/template_store.h"
 #include "server/value_server.h"
 #include "word/package_check.h"
 
@@ -27,6 +30,21 @@ bool parsePort(const std::string& text, int& port) {
   return true;
 }
 
+// A count of bytes, in decimal digits only.
+bool parseBytes(const std::string& text, std::uint64_t& bytes) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  bytes = std::stoull(text);
+  return true;
+}
+
+// The storage quota's options, each a count of bytes.
+platform::CommandLine::Take quotaOption(std::uint64_t& bytes, const char* name) {
+  return [&bytes, name](const std::string& value) -> std::optional<std::string> {
+    if (!parseBytes(value, bytes)) return std::string(name) + " wants a number of bytes";
+    return std::nullopt;
+  };
+}
+
 int serve(const valueserver::ServerOptions& options) {
   valueserver::ValueServer server(options);
   // Before the line that tells the port: a stop asked for as soon as it is
@@ -41,13 +59,27 @@ int serve(const valueserver::ServerOptions& options) {
   return 0;
 }
 
+// The stored templates, a line each: id, table code, bytes and date, tab
+// between them.
+int listTemplates(const std::string& database) {
+  valueserver::Database db(database, valueserver::Database::Mode::ReadOnly);
+  valueserver::TemplateStore store(db);
+  store.check();
+  for (const valueserver::StoredTemplate& stored : store.templateList()) {
+    std::printf("%s\t%s\t%zu\t%s\n", stored.id.c_str(), stored.code.c_str(), stored.bytes, stored.stored.c_str());
+  }
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
   valueserver::ServerOptions options;
   // Only what the generator's engine opens is stored: a template that cannot
   // be opened would fail every later generation.
   options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.docx", bytes); };
   std::string demo;
+  bool templates = false;
   platform::CommandLine line("talvero-server", "--db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
+                                               "       talvero-server --db DB --templates\n"
                                                "       talvero-server --init-demo DB");
   line.describe(
           "Answers the value server's exchanges (templates, values, table list,\n"
@@ -67,6 +99,15 @@ int run(const std::vector<std::string>& args) {
                 options.base = value;
                 return std::nullopt;
               })
+      .option("--quota", "BYTES",
+              "the most bytes all stored templates may take (default 1073741824); beyond it an upload gets 507",
+              quotaOption(options.quota.totalBytes, "--quota"))
+      .option("--table-quota", "BYTES",
+              "the most bytes the templates of one table may take (default 268435456)",
+              quotaOption(options.quota.tableBytes, "--table-quota"))
+      .flag("--templates", "list the templates stored in DB, a line each: id, table code,\n"
+                           "bytes and date (UTC), a tab between them, and exit",
+            templates)
       .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo);
   if (std::optional<int> status = line.parse(args)) return *status;
   if (!demo.empty()) {
@@ -75,6 +116,7 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   if (options.database.empty()) return line.usageError("--db is required");
+  if (templates) return listTemplates(options.database);
   return serve(options);
 }
 

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include "generator/user_actions.h"
 #include "json_line.h"
 #include "platform/interruption.h"
+#include "platform/line_splitter.h"
 #include "platform/message_pump.h"
 
 namespace app {
@@ -87,26 +90,24 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
 
 void HostSession::startReading(int in) {
   std::thread([this, in] {
-    std::string pending;
-    char buffer[4096];
+    platform::LineSplitter splitter(kMaxLineBytes);
     auto push = [this](Line line) {
       std::lock_guard<std::mutex> lock(linesMutex_);
       lines_.push_back(std::move(line));
     };
-    auto pushText = [&](std::string text) {
-      push(Line{json::parse(text, nullptr, /*allow_exceptions=*/false), false});
+    auto pushLine = [&](platform::LineSplitter::Line line) {
+      if (line.overlong) push(Line{json(json::value_t::discarded), false, true});
+      else push(Line{json::parse(line.text, nullptr, /*allow_exceptions=*/false), false, false});
     };
+    char buffer[65536];
     for (;;) {
       const ssize_t got = ::read(in, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
-      pending.append(buffer, static_cast<std::size_t>(got));
-      for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-        pushText(pending.substr(0, end));
-        pending.erase(0, end + 1);
-      }
+      splitter.feed(std::string_view(buffer, static_cast<std::size_t>(got)), pushLine);
     }
-    if (!pending.empty()) pushText(pending);
-    push(Line{json(), true});
+    splitter.finish(pushLine);
+    push(Line{json(), true, false});
   }).detach();
 }
 
@@ -146,22 +147,28 @@ std::optional<HostSession::Line> HostSession::takeDeliverable() {
   return line;
 }
 
+// Outside any call, every line that may go now goes in this pump, so that
+// lines are served as fast as they come. Inside a call that waits and pumps,
+// one line goes per pump, so that the wait sees each line's effect (a click,
+// bquit) before the next line runs.
 void HostSession::deliverNext() {
-  if (ended_) return;
-  std::optional<Line> taken = takeDeliverable();
-  if (!taken) return;
-  Line line = std::move(*taken);
-  if (line.end) {
-    endOfInput();
-    return;
+  for (bool first = true; !ended_ && (first || running_ == 0); first = false) {
+    std::optional<Line> taken = takeDeliverable();
+    if (!taken) return;
+    Line line = std::move(*taken);
+    if (line.end) {
+      endOfInput();
+      return;  // the end may have gone back behind lines still to serve: the next pump takes them
+    }
+    ++running_;
+    try {
+      if (line.overlong) throw RequestError{"line longer than 16 MiB"};
+      write({{"result", perform(line.request)}});
+    } catch (const RequestError& refused) {
+      write({{"error", refused.message}});
+    }
+    --running_;
   }
-  ++running_;
-  try {
-    write({{"result", perform(line.request)}});
-  } catch (const RequestError& refused) {
-    write({{"error", refused.message}});
-  }
-  --running_;
 }
 
 // What is still waiting is ended first; the end goes back behind the lines

@@ -2,8 +2,9 @@
 // JSON object a line on standard input, reporting one JSON object a line on
 // standard output (see the README for the protocol and an example).
 //
-// A thread of its own reads the lines; they are delivered on the main
-// thread through the platform's message pump, one per pump, so that while
+// A thread of its own reads the lines, in time linear in their length; they
+// are delivered on the main thread through the platform's message pump,
+// every line that may go at each pump, so that while
 // a call waits and pumps (a batch's first Start waiting for its options, a
 // message box waiting for its answer) the host's clicks, typing, property
 // reads and writes and answers reach it, as they did from a page. A call
@@ -63,9 +64,13 @@ class HostSession : public generator::Container, public platform::MessageBox {
   platform::Answer show(const platform::Message& message) override;
 
  private:
+  // A longer line is answered with an error and dropped as it comes.
+  static constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
   struct Line {
     nlohmann::json request;  // discarded when the text is not JSON
     bool end = false;        // end of input
+    bool overlong = false;   // longer than kMaxLineBytes
   };
 
   void startReading(int in);

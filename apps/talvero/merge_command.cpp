@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "command.h"
 #include "merger/xml_parser.h"
+#include "platform/atomic_file.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
@@ -83,17 +85,45 @@ bool loadValues(const std::string& path, merger::XmlParser& parser, platform::Me
   return true;
 }
 
-// The same file by device and inode, whatever the names (hard links too).
+// The same file by device and inode, whatever the names (hard links too);
+// for a file not there yet, the same path once "." and ".." are resolved.
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  const bool firstThere = ::stat(a.c_str(), &first) == 0;
+  const bool secondThere = ::stat(b.c_str(), &second) == 0;
+  if (firstThere && secondThere) return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  std::error_code ignored;
+  return !firstThere && !secondThere &&
+         std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
 }
 
+// Why the merge may not write `output` (the -o file or the PDF), or
+// nothing: it is a file the merge reads, the other output, or something
+// other than a regular file (the package writer refuses those at the save).
+std::optional<std::string> refusedOutput(const std::string& output, const Options& options, bool pdf) {
+  const std::string what = pdf ? "the PDF " + output : "the output " + output;
+  const std::string choose = pdf ? "; choose another PDF" : "; choose another output";
+  if (sameFile(output, options.templatePath)) return what + " is the template itself" + choose;
+  if (sameFile(output, options.valuesPath)) return what + " is the values file itself" + choose;
+  if (!pdf) return std::nullopt;
+  if (sameFile(output, options.outPath)) return what + " is the output itself" + choose;
+  struct stat existing {};
+  if (::lstat(output.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return what + " is not a regular file (a folder, a link, a device or a FIFO)" + choose;
+  }
+  return std::nullopt;
+}
+
+// LibreOffice writes the PDF into a folder of this run; it replaces the
+// target as a saved package does: atomically, keeping the replaced file's
+// mode.
 void writePdf(const std::string& document, const std::string& pdf, platform::MessageBox& box) {
   try {
-    word::convertToPdf(document, pdf);
+    const platform::PrivateFolder folder("talvero-pdf-");
+    const std::string converted = folder / "document.pdf";
+    word::convertToPdf(document, converted);
+    platform::writeFileAtomically(pdf, platform::readFileBytes(converted), platform::FileMode::KeepReplaced);
   } catch (const platform::Failure& failure) {
     box.show({"talvero merge: no PDF written to " + pdf + " (" + platform::numberAndDescription(failure) + ")",
               platform::Buttons::OK, platform::Icon::None, "talvero"});
@@ -106,11 +136,12 @@ int merge(const std::vector<std::string>& args) {
 
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
-  // The merge never changes its template, so an output that is the template
-  // can only be a mistake that would destroy it.
-  if (sameFile(options.outPath, options.templatePath)) {
-    box.show({"talvero merge: the output " + options.outPath + " is the template itself; choose another output",
-              platform::Buttons::OK, platform::Icon::None, "talvero"});
+  // The merge never changes what it reads, so an output that is one of its
+  // inputs can only be a mistake that would destroy it.
+  std::optional<std::string> refused = refusedOutput(options.outPath, options, false);
+  if (!refused && !options.pdfPath.empty()) refused = refusedOutput(options.pdfPath, options, true);
+  if (refused) {
+    box.show({"talvero merge: " + *refused, platform::Buttons::OK, platform::Icon::None, "talvero"});
     return 1;
   }
   merger::XmlParser parser(box);

@@ -124,15 +124,19 @@ int checkCommand(const std::vector<std::string>& argv) {
                          "\\ written \\\\, carriage return \\r and line feed \\n",
             explain)
       .flag("--upload", "when nothing was rejected, stores TEMPLATE on the server as\n"
-                        "the table's template and waits for the transfer's end",
+                        "the table's template, waits for the transfer's end and prints\n"
+                        "the first line of the server's reply (the stored template's id)",
             upload)
-      .epilogue("Messages go to standard error. Exit status: 0 when no keyword was rejected\n"
-                "and no message was shown (the \"end upload\" report aside), 1 otherwise,\n"
-                "2 for a usage error.\n");
+      .epilogue("Messages go to standard error. Exit status: 0 when no keyword was rejected,\n"
+                "no message was shown (the \"end upload\" and \"file stored\" reports aside)\n"
+                "and, with --upload, the server stored the file; 1 otherwise, 2 for a\n"
+                "usage error.\n");
   std::vector<std::string> files;
   if (auto status = line.parse(argv, &files)) return *status;
   if (files.size() != 1) return line.usageError("expected one TEMPLATE");
-  ReportBox box([](const platform::Message& message) { return !message.text.starts_with("end upload"); });
+  ReportBox box([](const platform::Message& message) {
+    return !message.text.starts_with("end upload") && !message.text.starts_with("file stored in the server : ");
+  });
   HeadlessControl page(box);
   if (host) page.control.host(*host);
   page.control.tableRadical(table);
@@ -154,8 +158,10 @@ int checkCommand(const std::vector<std::string>& argv) {
   if (upload && page.surface.visible(Element::Command3)) {
     page.control.Command3_Click();
     waitForTransfer(page.control);
+    if (page.control.storedTemplate()) std::printf("%s\n", page.control.storedTemplate()->c_str());
   }
-  return !rejected && box.reports() == 0 ? 0 : 1;
+  const bool stored = !upload || page.control.storedTemplate().has_value();
+  return !rejected && stored && box.reports() == 0 ? 0 : 1;
 }
 
 }  // namespace

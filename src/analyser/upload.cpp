@@ -1,5 +1,5 @@
 // The template upload: the picked file's bytes posted in the background,
-// and the transfer's failure reported when its state event arrives.
+// and the transfer's outcome reported when its last state event arrives.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,9 +26,20 @@ std::string fileBytes(const std::string& path, platform::Step& at) {
   return bytes;
 }
 
+// The server's reply up to its first line break.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// The whole body of the transfer's reply.
+std::string replyBody(templating::InternetTransfer& transfer) {
+  std::string body;
+  for (std::string chunk; !(chunk = transfer.GetChunk(std::size_t{1} << 16)).empty();) body += chunk;
+  return body;
+}
+
 }  // namespace
 
 void vezezivaz::Command3_Click() {
+  storedTemplate_.reset();
   const bool started = trap_.run(
       [&](platform::Step& at) {
         at(1);
@@ -53,10 +64,26 @@ void vezezivaz::Command3_Click() {
 void vezezivaz::Inet1_StateChanged(int State) {
   trap_.run(
       [&](platform::Step&) {
-        if (State != templating::InternetTransfer::icError) return;
-        tell("error code " + std::to_string(inet1_.ResponseCode()) + " : " + inet1_.ResponseInfo());
+        if (State == templating::InternetTransfer::icError) return tellTransferError(inet1_.ResponseInfo());
+        if (State == templating::InternetTransfer::icResponseCompleted) tellUploadOutcome();
       },
       platform::composer("error in Inet1_StateChanged : "));
+}
+
+void vezezivaz::tellTransferError(const std::string& info) {
+  tell("error code " + std::to_string(inet1_.ResponseCode()) + " : " + info);
+}
+
+// A status of 400 or more is the server's refusal, with its reason phrase
+// and the first line of its text; any other reply stored the file, and the
+// server names what it stored in its reply's first line.
+void vezezivaz::tellUploadOutcome() {
+  const std::string reply = firstLine(replyBody(inet1_));
+  if (inet1_.ResponseCode() >= 400) {
+    return tellTransferError(inet1_.ResponseInfo() + (reply.empty() ? "" : " : " + reply));
+  }
+  storedTemplate_ = reply;
+  tell("file stored in the server : " + reply);
 }
 
 }  // namespace analyser

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "analyser/characters.h"
+#include "analyser/detail/reply_reading.h"
 #include "analyser/vezezivaz.h"
 #include "template/keyword.h"
 #include "template/names.h"
@@ -48,13 +49,14 @@ class VerificationRequest {
 
   // One keyword text, read the analyser's way: multi-value names as
   // fields wherever they stand, any text beginning with "table" opens a
-  // table, "end" closes it, every other text is a cell inside a table and
+  // table, "end" or "fin" closes it (templates the generator fills close
+  // their tables with "fin"), every other text is a cell inside a table and
   // a field outside.
   void add(const std::string& body) {
     if (beginsWith(body, "multival")) return addMultiValue(body);
     if (beginsWith(body, "table")) return openTable(body);
     if (insideTable_) {
-      if (body == "end") {
+      if (body == "end" || body == templating::tableCloser) {
         insideTable_ = false;
         emittedCells_.clear();
       } else if (emittedCells_.insert(body).second) {
@@ -104,17 +106,6 @@ class VerificationRequest {
   std::unordered_set<std::string> emittedCells_;
 };
 
-// The verdict a field or cell carries: the XML text of its first child.
-std::string verdictOf(const pugi::xml_node& element) {
-  pugi::xml_node first = element.first_child();
-  if (!first) throw platform::errors::objectMissing("a verdict element has no child node");
-  return templating::nodeXmlText(first);
-}
-
-std::string rejectedConditionKey(const std::string& condition) {
-  return "$$table condition=\"" + condition + "\"$$";
-}
-
 }  // namespace
 
 void vezezivaz::Command2_Click() {
@@ -151,7 +142,7 @@ void vezezivaz::verify() {
       surface_.setText(Element::Text2, "");
       if (!rejected.empty()) {
         for (const std::string& keyword : rejected) surface_.addItem(Element::List1, keyword);
-      } else {
+      } else if (allGood_) {
         surface_.addItem(Element::List1, noErrorsLine + dialog_.FileName());
       }
     } else {
@@ -234,42 +225,29 @@ std::string vezezivaz::queryConstructor() {
 }
 
 void vezezivaz::parser(const pugi::xml_document& reply) {
-  trap_.run(
-      [&](platform::Step&) {
-        allGood_ = true;
-        badKeywords_.RemoveAll();
-        goodKeywords_.RemoveAll();
-        const pugi::xml_node root = reply.first_child();
-        if (!root) throw platform::errors::objectMissing("the reply holds no XML document");
-        if (root.type() != pugi::node_element) {
-          throw platform::errors::typeMismatch("the reply's first node is not its root element");
-        }
-        auto record = [&](const std::string& keyword, const std::string& verdict) {
-          if (verdict == "good") {
-            goodKeywords_.Add(keyword, verdict);
-          } else {
-            badKeywords_.Add(keyword, verdict);
-            allGood_ = false;
-          }
-        };
-        for (const pugi::xml_node child : root.children()) {
-          if (child.type() != pugi::node_element) continue;
-          if (std::string_view(child.name()) == names::field) {
-            record(child.attribute(names::value).value(), verdictOf(child));
-          } else if (std::string_view(child.name()) == names::table) {
-            for (const pugi::xml_node part : child.children()) {
-              if (part.type() == pugi::node_element && std::string_view(part.name()) == names::cell) {
-                if (part.first_child()) record(part.attribute(names::value).value(), verdictOf(part));
-              } else if (part.type() == pugi::node_pcdata) {
-                badKeywords_.Add(rejectedConditionKey(child.attribute(names::condition).value()),
-                                 templating::nodeXmlText(part));
-                allGood_ = false;
-              }
-            }
-          }
-        }
-      },
+  allGood_ = true;
+  badKeywords_.RemoveAll();
+  goodKeywords_.RemoveAll();
+  const bool read = trap_.run(
+      [&](platform::Step&) { detail::readVerdicts(reply, [this](const detail::Verdict& verdict) { record(verdict); }); },
       platform::composer("error in parser : "));
+  // A reply read only in part verified nothing beyond what it recorded.
+  if (!read) allGood_ = false;
+}
+
+// One verdict per keyword however often the reply gives one: a rejection
+// wins over an acceptance, and the first rejection's explanation is kept.
+void vezezivaz::record(const detail::Verdict& verdict) {
+  const bool accepted = verdict.kind == detail::Verdict::Kind::keyword && verdict.text == "good";
+  if (accepted) {
+    // Most replies reject nothing: no lookup among the rejected then.
+    const bool rejectedBefore = badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key);
+    if (!rejectedBefore && !goodKeywords_.Exists(verdict.key)) goodKeywords_.Add(verdict.key, verdict.text);
+    return;
+  }
+  allGood_ = false;
+  if (goodKeywords_.Exists(verdict.key)) goodKeywords_.Remove(verdict.key);
+  if (!badKeywords_.Exists(verdict.key)) badKeywords_.Add(verdict.key, verdict.text);
 }
 
 }  // namespace analyser

@@ -85,7 +85,9 @@ void vezezivaz::Command1_Click() {
       [&](platform::Step&) {
         dialog_.CancelError(true);
         dialog_.FileName("*.doc");
-        dialog_.Filter("Document Word|*.doc");
+        // Every template format the engine opens; the initial name is the
+        // legacy one, which the filter does not narrow.
+        dialog_.Filter("Document Word|*.doc;*.docx;*.dot;*.dotx;*.rtf;*.odt;*.ott");
         dialog_.Flags(0xA004);  // no read-only return, create prompt, hide read-only
       },
       platform::composer("error in Command1_click : "));

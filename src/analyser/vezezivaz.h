@@ -15,8 +15,9 @@
 // host + "/ValueParser" and lists the rejected ones; a click on a listed
 // keyword shows the server's explanation in Text2. The upload posts the
 // file's bytes to host + "/UploadDocument?ObjSql=" + the table code through
-// Inet1 and returns at once; Inet1's state events, which report a failed
-// transfer, run on the owner's thread when it pumps the platform's messages
+// Inet1 and returns at once; Inet1's state events, which report the
+// transfer's outcome (a failure, a refusal, or what the server stored), run
+// on the owner's thread when it pumps the platform's messages
 // (platform::pumpMessages).
 //
 // Every handler traps its own failures and reports each in one OK box
@@ -26,6 +27,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analyser/common_dialog.h"
@@ -47,6 +49,10 @@ class Selection;
 }  // namespace word
 
 namespace analyser {
+
+namespace detail {
+struct Verdict;
+}
 
 // The text `tableRadical` holds while no table is chosen.
 inline constexpr const char* noTable = "null";
@@ -87,7 +93,7 @@ class vezezivaz {
   void Command2_Click();
   // "Store the file in the server".
   void Command3_Click();
-  // Inet1's state events; only icError is reported.
+  // Inet1's state events: icError and the completed reply are reported.
   void Inet1_StateChanged(int State);
 
   // For hosts with no table list and no dialog of their own (the command
@@ -104,6 +110,10 @@ class vezezivaz {
   const platform::Dictionary& badKeywords() const { return badKeywords_; }
   const platform::Dictionary& goodKeywords() const { return goodKeywords_; }
   bool allGood() const { return allGood_; }
+  // After an upload the server accepted: the first line of its reply (the
+  // reference server's is the new template's id). Nothing before, while the
+  // transfer runs, and after a failed one.
+  const std::optional<std::string>& storedTemplate() const { return storedTemplate_; }
   templating::InternetTransfer& Inet1() { return inet1_; }
   CommonDialog& CommonDialog1() { return dialog_; }
 
@@ -118,9 +128,13 @@ class vezezivaz {
   void abandonWord();
   std::string queryConstructor();
   // Rebuilds the verdicts from the reply, an empty document when the reply
-  // was not XML.
+  // was not XML. A reply that cannot be read whole leaves allGood false.
   void parser(const pugi::xml_document& reply);
+  void record(const detail::Verdict& verdict);
   void tell(const std::string& text);
+  // The state handler's "error code N : info" box.
+  void tellTransferError(const std::string& info);
+  void tellUploadOutcome();
 
   platform::MessageBox& box_;
   platform::Container& container_;
@@ -135,6 +149,7 @@ class vezezivaz {
   platform::Dictionary badKeywords_;
   platform::Dictionary goodKeywords_;
   bool allGood_ = false;
+  std::optional<std::string> storedTemplate_;
   std::shared_ptr<word::Application> wordApplication;
   std::shared_ptr<word::Document> wordDocument;
   word::Selection* wordSelection = nullptr;

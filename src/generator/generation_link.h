@@ -26,11 +26,13 @@ struct GenerationLink {
 // call or argument") naming what is refused: another scheme or action, a
 // parameter other than host, type, template, oid and batch, a repeated
 // host, type, template or batch, a missing type, template or oid, a host
-// that is not an http or https URL, a type or template holding "/", "\" or
-// "..", a malformed "%XX".
+// that isWebUrl refuses, a type, template or oid holding "/", "\", "..",
+// a NUL or another control character, or beginning with "-", a malformed
+// "%XX".
 GenerationLink parseGenerationLink(const std::string& text);
 
-// Whether `url` is an http:// or https:// URL with a server name.
+// Whether `url` is an http:// or https:// URL with a server name, and no
+// blank or control character anywhere (it could hide a second line).
 bool isWebUrl(const std::string& url);
 
 }  // namespace generator

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "generator/generation_link.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 
@@ -30,10 +31,12 @@ std::string userConfigFolder() {
 
 std::string userPropertiesFile() { return userConfigFolder() + "/control.properties"; }
 
+// Only whole lines that are well-formed URLs count: a line with a carriage
+// return, a blank or anything else around its URL trusts nothing.
 TrustedHosts::TrustedHosts(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_);
+  std::ifstream in(path_, std::ios::binary);
   for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) hosts_.push_back(line);
+    if (isWebUrl(line)) hosts_.push_back(line);
   }
 }
 
@@ -44,6 +47,7 @@ bool TrustedHosts::contains(const std::string& host) const {
 }
 
 void TrustedHosts::add(const std::string& host) {
+  if (!isWebUrl(host)) throw platform::errors::invalidArgument("not a server to trust: \"" + host + "\"");
   if (contains(host)) return;
   const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
   std::error_code error;

@@ -20,14 +20,16 @@ std::string userPropertiesFile();
 
 class TrustedHosts {
  public:
-  // The servers remembered in `path` (none when there is no such file).
+  // The servers remembered in `path`, one a line: only lines that isWebUrl
+  // accepts whole (none when there is no such file).
   explicit TrustedHosts(std::string path);
   // trusted-hosts in the user's configuration folder.
   static TrustedHosts ofUser();
 
   bool contains(const std::string& host) const;
   // Remembers `host`: the file (mode 0600, its folder 0700) is written at
-  // once. Throws platform::Failure when it cannot be.
+  // once. Throws platform::Failure when it cannot be, and failure 5 for a
+  // host that isWebUrl refuses (it is never written).
   void add(const std::string& host);
 
  private:

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "generator/container.h"
@@ -35,6 +36,7 @@
 #include "platform/event.h"
 #include "platform/message_box.h"
 #include "platform/property_bag.h"
+#include "platform/temp_files.h"
 #include "platform/trap.h"
 #include "template/internet_transfer.h"
 
@@ -119,9 +121,13 @@ class ValueReaderActiveX {
   // Display: a new hidden Word as `appli`, then `ready`.
   void Show();
 
-  // Fetches the template `id` unless one is registered for `objectType`.
+  // Fetches the template `id` unless one is registered for `objectType`,
+  // into the control's own folder. An id that isAcceptableName refuses,
+  // and an answer other than 2xx (named in the description), are reported
+  // by download's box; nothing is written then.
   void download(const std::string& id);
-  // One generation run for `oid` and `objectType`.
+  // One generation run for `oid` and `objectType`; an oid or a type that
+  // isAcceptableName refuses is reported by Start's box as failure 0.
   void Start();
   // Ends the cycle: end panel, temporary files deleted, Word quit.
   void finTraitement();
@@ -164,6 +170,10 @@ class ValueReaderActiveX {
   // False when `bquit` ended the wait.
   bool waitForBatchOptions();
   void runGeneration(platform::Step& at);
+  // The folder of this control's downloaded templates, made at first use.
+  const platform::PrivateFolder& downloadFolder();
+  void requireTemplateAnswer(const std::string& id) const;
+  void writeTemplate(const std::string& path, const std::string& bytes);
   void saveValueDocument();
   // A new file name in `directory` for `prefix` and `extension`, by the rule
   // of `fileNames`.
@@ -198,6 +208,10 @@ class ValueReaderActiveX {
   std::unique_ptr<scanner::DocParser> docP_;
   std::unique_ptr<merger::XmlParser> xmlP_;
   platform::Dictionary templateFiles_, valueFiles_, documentFiles_;
+  // Where templates are downloaded: a folder of this process's own (0700),
+  // so that no file planted in the shared temporary folder is replaced.
+  // Removed by finTraitement, or with the control.
+  std::optional<platform::PrivateFolder> downloads_;
   std::string currentValueFile_, currentDocumentFile_, requestUrl_;
   bool executeRequested_ = false;
   bool printRequested_ = false;

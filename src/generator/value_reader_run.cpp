@@ -1,13 +1,18 @@
 // The generation cycle: download, Start and its two completion handlers,
 // finTraitement.
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "generator/value_reader_activex.h"
+#include "generator/detail/outside_names.h"
 #include "merger/xml_parser.h"
 #include "platform/message_pump.h"
 #include "platform/temp_files.h"
 #include "scanner/doc_parser.h"
+#include "template/server_answer.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
 #include "template/xml_text.h"
@@ -20,13 +25,6 @@ namespace {
 
 const char* const noObject = "0000000000000000";
 constexpr int completeState = 4;
-
-// A template id or an object type becomes part of a file name: it must not
-// lead out of the cycle's folder.
-bool refusedName(const std::string& name) {
-  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-         name.find("..") != std::string::npos;
-}
 
 // Reported as failure 0 without a description, at no step.
 [[noreturn]] void refuse(platform::Step& at) {
@@ -55,8 +53,8 @@ void ValueReaderActiveX::download(const std::string& id) {
           at(2);
           show(Panel::loading);
           at(3);
-          if (refusedName(id)) refuse(at);
-          const std::string templatePath = platform::temporaryDirectory() + "/" + id + ".doc";
+          if (!isAcceptableName(id)) refuse(at);
+          const std::string templatePath = downloadFolder() / (id + ".doc");
           at(4);
           if (!templateFiles_.Exists(objectType_)) {
             templateFiles_.Add(objectType_, templatePath);
@@ -64,8 +62,9 @@ void ValueReaderActiveX::download(const std::string& id) {
             requestUrl_ = host_ + "/ValueReader?mid=" + templating::encodeQueryValue(id);
             at(6);
             std::string bytes = internetCtl_.OpenURL(requestUrl_, templating::InternetTransfer::icByteArray);
+            requireTemplateAnswer(id);
             at(7);
-            platform::writePrivateFile(templatePath, bytes);
+            writeTemplate(templatePath, bytes);
           }
           at(8);
           container_.setMousePointer(MousePointer::Default);
@@ -78,6 +77,29 @@ void ValueReaderActiveX::download(const std::string& id) {
         return "Erreur lors du download du document : " + platform::numberAndDescription(failure) +
                "\r\nLigne " + std::to_string(step) + "\r\nHôte : " + host_;
       });
+}
+
+const platform::PrivateFolder& ValueReaderActiveX::downloadFolder() {
+  if (!downloads_) downloads_.emplace("talvero-templates-");
+  return *downloads_;
+}
+
+// Any answer but 2xx is the server's explanation, not the template.
+void ValueReaderActiveX::requireTemplateAnswer(const std::string& id) const {
+  const long status = internetCtl_.ResponseCode();
+  if (templating::isSuccessStatus(status)) return;
+  throw platform::Failure(static_cast<std::int32_t>(status),
+                          "The server sent no template " + id +
+                              templating::serverAnswerSuffix(status, internetCtl_.ResponseInfo()));
+}
+
+// The folder is this control's own: only a template of its own can be at
+// the path (the same id fetched for another object type), and only that is
+// replaced.
+void ValueReaderActiveX::writeTemplate(const std::string& path, const std::string& bytes) {
+  const std::vector<std::string> registered = templateFiles_.Items();
+  if (std::count(registered.begin(), registered.end(), path) > 1) ::unlink(path.c_str());
+  platform::writeNewPrivateFile(path, bytes);
 }
 
 void ValueReaderActiveX::Start() {
@@ -121,9 +143,7 @@ bool ValueReaderActiveX::waitForBatchOptions() {
 
 void ValueReaderActiveX::runGeneration(platform::Step& at) {
   at(5);
-  if (oid_ == noObject || refusedName(objectType_)) refuse(at);
-  // Named after their object, the files would take the id's path too.
-  if (fileNames_ == kObjectFileNames && refusedName(oid_)) refuse(at);
+  if (oid_ == noObject || !isAcceptableName(oid_) || !isAcceptableName(objectType_)) refuse(at);
   at(6);
   if (!fileExists(templateFiles_.Item(objectType_))) refuse(at);
   at(7);
@@ -206,6 +226,7 @@ void ValueReaderActiveX::finTraitement() {
         show(batchProcess_ ? Panel::batchEnd : Panel::result);
         at(3);
         deleteFiles(templateFiles_);
+        downloads_.reset();
         if (batchProcess_) {
           deleteFiles(valueFiles_);
           if (!saveRequested_) deleteFiles(documentFiles_);

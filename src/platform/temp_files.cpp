@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "platform/failure.h"
+#include "platform/write_calls.h"
 
 namespace platform {
 
@@ -49,33 +51,6 @@ class Descriptor {
   int fd_;
 };
 
-// O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused
-// below (O_TRUNC leaves FIFOs and devices alone).
-int openForPrivateWrite(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) throw openFailure(errno, path);
-  return fd;
-}
-
-// An existing file keeps the mode it had: it is narrowed here.
-void requirePrivateRegularFile(int fd, const std::string& path) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    throw Failure(75, "Path/File access error (" + path + " is not a regular file)");
-  }
-  if ((info.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0) throw openFailure(errno, path);
-}
-
-void writeAll(int fd, const std::string& bytes, const std::string& path) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(errno) + ")");
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 std::string temporaryDirectory() {
@@ -111,9 +86,20 @@ void PrivateFolder::remove() {
 }
 
 void writePrivateFile(const std::string& path, const std::string& bytes) {
-  Descriptor file(openForPrivateWrite(path));
-  requirePrivateRegularFile(file.get(), path);
-  writeAll(file.get(), bytes, path);
+  writeFileAtomically(path, bytes, FileMode::Private);
+}
+
+void writeNewPrivateFile(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) throw Failure(58, "File already exists (" + path + ")");
+    throw openFailure(errno, path);
+  }
+  Descriptor file(fd);
+  if (const int error = writeAllBytes(fd, bytes); error != 0) {
+    ::unlink(path.c_str());
+    throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(error) + ")");
+  }
 }
 
 std::string readFileBytes(const std::string& path) {

@@ -38,11 +38,18 @@ class PrivateFolder {
   std::string path_;
 };
 
-// Writes `bytes` to `path`, replacing any regular file of that name; the file
-// ends with mode 0600. Refuses (failure 75) a symbolic link or anything that
-// is not a regular file at `path`; a missing folder is failure 76, a refused
-// access failure 70.
+// Writes `bytes` to `path` atomically (atomic_file.h), replacing any regular
+// file of that name; the file ends with mode 0600. Refuses (failure 75) a
+// symbolic link or anything that is not a regular file at `path`; a missing
+// folder is failure 76, a refused access failure 70. A failed write leaves
+// the old file as it was.
 void writePrivateFile(const std::string& path, const std::string& bytes);
+
+// Writes `bytes` into a new file at `path`, mode 0600, which this call
+// creates: whatever is already there (a file, a symbolic link, even a
+// dangling one) is failure 58, "File already exists", and is left alone. A
+// failed write removes the new file.
+void writeNewPrivateFile(const std::string& path, const std::string& bytes);
 
 // The bytes of the regular file at `path`: failure 53 when there is none,
 // 70 when access is refused, 75 for anything else that cannot be read.

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/failure.h"
 #include "server/detail/schema.h"
@@ -25,7 +26,7 @@ void TemplateStore::create() {
   db_.execute(
       "CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT NOT NULL, display_name TEXT NOT NULL UNIQUE);"
       "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT NOT NULL REFERENCES table_codes(code), name TEXT,"
-      " bytes BLOB NOT NULL);");
+      " bytes BLOB NOT NULL, stored TEXT DEFAULT (datetime('now')));");
 }
 
 void TemplateStore::check() {
@@ -66,38 +67,122 @@ std::optional<std::string> TemplateStore::templateBytes(const std::string& id) {
   return query.blob(0);
 }
 
+namespace {
+
+// Only what the engine opens is stored: a template it cannot open would fail
+// every later generation.
+void checkWithEngine(const std::string& bytes, const std::function<void(const std::string&)>& check) {
+  if (!check) return;
+  try {
+    check(bytes);
+  } catch (const platform::Failure& failure) {
+    throw Refusal(415, "Not a Word document: " + failure.description());
+  }
+}
+
+std::uint64_t storedBytes(Database& db, const char* sql, const std::string& code = {}) {
+  Statement query = db.prepare(sql);
+  if (!code.empty()) query.bind(1, code);
+  query.step();
+  return std::stoull(query.text(0).value_or("0"));
+}
+
+// Within the write transaction, so that uploads at once cannot pass it together.
+void checkQuota(Database& db, const std::string& code, std::size_t size, const StorageQuota& quota) {
+  const std::uint64_t total = storedBytes(db, "SELECT coalesce(sum(length(bytes)), 0) FROM templates");
+  if (total + size > quota.totalBytes) {
+    throw Refusal(507, "Storage quota exceeded: the templates would take " + std::to_string(total + size) +
+                           " bytes, beyond the " + std::to_string(quota.totalBytes) + " allowed");
+  }
+  const std::uint64_t table =
+      storedBytes(db, "SELECT coalesce(sum(length(bytes)), 0) FROM templates WHERE code = ?1", code);
+  if (table + size > quota.tableBytes) {
+    throw Refusal(507, "Storage quota exceeded: the templates of table code '" + code + "' would take " +
+                           std::to_string(table + size) + " bytes, beyond the " + std::to_string(quota.tableBytes) +
+                           " allowed");
+  }
+}
+
+}  // namespace
+
 std::string TemplateStore::upload(const std::string& code, const std::string& bytes,
-                                  const std::function<void(const std::string&)>& check) {
+                                  const std::function<void(const std::string&)>& check, const StorageQuota& quota) {
   if (!tableOfCode(code)) throw Refusal(404, "Unknown table code '" + code + "'");
   std::string why;
-  // A legacy file is converted, and so checked, only where it is opened.
-  if (isLegacyWordFile(bytes)) return add(code, "", bytes);
-  if (!isWordPackage(bytes, why)) throw Refusal(415, "Not a Word document: " + why);
-  if (check) {
-    try {
-      check(bytes);
-    } catch (const platform::Failure& failure) {
-      throw Refusal(415, "Not a Word document: " + failure.description());
-    }
+  // A legacy file or an OpenDocument text is converted, and so checked, by `check`.
+  if (!isLegacyWordFile(bytes) && !isOpenDocumentText(bytes) && !isWordPackage(bytes, why)) {
+    throw Refusal(415, "Not a Word document: " + why);
   }
-  return add(code, "", bytes);
+  checkWithEngine(bytes, check);
+  Transaction write(db_, Transaction::Kind::Immediate);
+  checkQuota(db_, code, bytes.size(), quota);
+  std::string id = insert(code, "", bytes);
+  write.commit();
+  return id;
 }
 
 std::string TemplateStore::add(const std::string& code, const std::string& name, const std::string& bytes) {
-  // The new id is read and used in one write transaction, so two uploads at
-  // once cannot take the same id.
   Transaction write(db_, Transaction::Kind::Immediate);
-  std::string id;
-  {
-    Statement next = db_.prepare("SELECT coalesce(max(CAST(id AS INTEGER)), 0) + 1 FROM templates");
-    next.step();
-    id = idText(std::stoll(next.text(0).value_or("1")));
-    Statement insert = db_.prepare("INSERT INTO templates (id, code, name, bytes) VALUES (?1, ?2, ?3, ?4)");
-    insert.bind(1, id).bind(2, code).bind(3, name).bindBlob(4, bytes);
-    insert.step();
-  }
+  std::string id = insert(code, name, bytes);
   write.commit();
   return id;
+}
+
+// The new id is read and used in the caller's write transaction, so two
+// uploads at once cannot take the same id.
+std::string TemplateStore::insert(const std::string& code, const std::string& name, const std::string& bytes) {
+  Statement next = db_.prepare("SELECT coalesce(max(CAST(id AS INTEGER)), 0) + 1 FROM templates");
+  next.step();
+  std::string id = idText(std::stoll(next.text(0).value_or("1")));
+  Statement insert = db_.prepare("INSERT INTO templates (id, code, name, bytes) VALUES (?1, ?2, ?3, ?4)");
+  insert.bind(1, id).bind(2, code).bind(3, name).bindBlob(4, bytes);
+  insert.step();
+  return id;
+}
+
+namespace {
+
+bool hasStoredDates(Database& db) {
+  Statement query = db.prepare("SELECT count(*) FROM pragma_table_info(?1) WHERE name = 'stored'");
+  query.bind(1, kTemplates);
+  return query.step() && query.text(0) == "1";
+}
+
+// The zip package `bytes`, or nothing when they are none.
+std::unique_ptr<zip_t, ZipCloser> openZip(const std::string& bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (source && !archive) zip_source_free(source);
+  zip_error_fini(&error);
+  return std::unique_ptr<zip_t, ZipCloser>(archive);
+}
+
+}  // namespace
+
+std::vector<StoredTemplate> TemplateStore::templateList() {
+  const std::string stored = hasStoredDates(db_) ? "stored" : "NULL";
+  Statement query = db_.prepare("SELECT id, code, length(bytes), " + stored + " FROM templates ORDER BY id");
+  std::vector<StoredTemplate> list;
+  while (query.step()) {
+    list.push_back({query.text(0).value_or(""), query.text(1).value_or(""),
+                    static_cast<std::size_t>(std::stoull(query.text(2).value_or("0"))), query.text(3).value_or("")});
+  }
+  return list;
+}
+
+bool isOpenDocumentText(const std::string& bytes) {
+  if (bytes.empty()) return false;
+  const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
+  if (!archive) return false;
+  constexpr std::string_view textKind = "application/vnd.oasis.opendocument.text";
+  zip_file_t* mimetype = zip_fopen(archive.get(), "mimetype", 0);
+  if (!mimetype) return false;
+  std::string head(textKind.size(), '\0');
+  const zip_int64_t got = zip_fread(mimetype, head.data(), head.size());
+  zip_fclose(mimetype);
+  return got == static_cast<zip_int64_t>(textKind.size()) && head == textKind;
 }
 
 bool isLegacyWordFile(const std::string& bytes) {
@@ -110,22 +195,15 @@ bool isWordPackage(const std::string& bytes, std::string& why) {
     why = "the body is empty";
     return false;
   }
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) {
-    zip_error_fini(&error);
-    why = "out of memory";
-    return false;
-  }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+  const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
   if (!archive) {
-    zip_source_free(source);
-    zip_error_fini(&error);
     why = "the body is not a zip package";
     return false;
   }
-  zip_error_fini(&error);
+  if (zip_get_num_entries(archive.get(), 0) > kMostPackageEntries) {
+    why = "the package holds more than " + std::to_string(kMostPackageEntries) + " entries";
+    return false;
+  }
   if (zip_name_locate(archive.get(), "word/document.xml", 0) < 0) {
     why = "the package holds no word/document.xml";
     return false;

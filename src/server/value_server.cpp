@@ -116,7 +116,7 @@ class Exchanges {
   void upload(const httplib::Request& request, httplib::Response& response) {
     std::string code = requiredParam(request, "ObjSql");
     Database db(options_.database, Database::Mode::ReadWrite);
-    response.set_content(TemplateStore(db).upload(code, request.body, options_.checkPackage), kText);
+    response.set_content(TemplateStore(db).upload(code, request.body, options_.checkPackage, options_.quota), kText);
   }
 
   const ServerOptions& options_;

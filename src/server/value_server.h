@@ -19,6 +19,7 @@
 #include <string>
 
 #include "server/detail/connection_limits.h"
+#include "server/storage_quota.h"
 
 namespace valueserver {
 
@@ -29,10 +30,14 @@ struct ServerOptions {
   std::string database;
   std::size_t maxBodyBytes = 16 * 1024 * 1024;
   ConnectionLimits limits;
-  // Refuses (throws platform::Failure saying why) an uploaded package that
-  // the document engine does not open; the server itself only checks that
-  // it is a zip holding word/document.xml. Called on the server's threads.
+  // Refuses (throws platform::Failure saying why) an uploaded template, a
+  // package or a legacy Word file, that the document engine does not open;
+  // the server itself only checks that it begins as a legacy file or is a
+  // zip holding word/document.xml and at most 10,000 entries. Called on the
+  // server's threads, several at once.
   std::function<void(const std::string& bytes)> checkPackage;
+  // Beyond it an upload is refused with 507.
+  StorageQuota quota;
 };
 
 class ValueServer {

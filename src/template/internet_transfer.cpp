@@ -22,6 +22,8 @@ struct InternetTransfer::Shared {
   TransferLimits limits;
   long responseCode = 0;
   std::string responseInfo;
+  std::string responseBody;
+  std::size_t bodyRead = 0;  // how much of responseBody GetChunk has given
   bool executing = false;
   bool orphaned = false;  // the control is gone: pending events do nothing
   std::vector<std::function<void(int)>> handlers;
@@ -83,7 +85,7 @@ void failIfExecuting(const InternetTransfer::Shared& shared) {
 // first of them is raised.
 template <class Update>
 void post(const SharedPtr& shared, std::vector<int> states, Update update) {
-  platform::postMessage([shared, states = std::move(states), update]() mutable {
+  platform::postMessage([shared, states = std::move(states), update = std::move(update)]() mutable {
     if (shared->orphaned) return;
     update(*shared);
     for (int state : states) shared->raise(state);
@@ -112,10 +114,12 @@ void runInBackground(const SharedPtr& shared, TransferRequest request) {
   using T = InternetTransfer;
   try {
     TransferReply reply = performTransfer(request);
-    post(shared, {T::icResponseReceived}, [status = reply.status, reason = reply.reason](T::Shared& s) {
-      s.responseCode = status;
-      s.responseInfo = reason;
-    });
+    post(shared, {T::icResponseReceived},
+         [status = reply.status, reason = reply.reason, body = std::move(reply.body)](T::Shared& s) mutable {
+           s.responseCode = status;
+           s.responseInfo = reason;
+           s.responseBody = std::move(body);
+         });
     post(shared, {T::icResponseCompleted}, [](T::Shared& s) { s.executing = false; });
   } catch (...) {
     platform::Failure failure = platform::asFailure(std::current_exception());
@@ -185,6 +189,8 @@ void InternetTransfer::Execute(const std::string& url, const std::string& operat
   shared_->executing = true;
   shared_->responseCode = 0;
   shared_->responseInfo.clear();
+  shared_->responseBody.clear();
+  shared_->bodyRead = 0;
   SharedPtr shared = shared_;
   request.onStage = [shared](TransferStage stage) { reportStage(shared, stage); };
   shared_->worker = std::thread(runInBackground, shared, std::move(request));
@@ -210,6 +216,15 @@ void InternetTransfer::Limits(const TransferLimits& limits) { shared_->limits = 
 long InternetTransfer::ResponseCode() const { return shared_->responseCode; }
 const std::string& InternetTransfer::ResponseInfo() const { return shared_->responseInfo; }
 bool InternetTransfer::StillExecuting() const { return shared_->executing; }
+
+std::string InternetTransfer::GetChunk(std::size_t size, int dataType) {
+  if (dataType != icString && dataType != icByteArray) {
+    throw platform::errors::invalidArgument("data type " + std::to_string(dataType));
+  }
+  std::string chunk = shared_->responseBody.substr(std::min(shared_->bodyRead, shared_->responseBody.size()), size);
+  shared_->bodyRead += chunk.size();
+  return chunk;
+}
 
 void InternetTransfer::subscribeStateChanged(std::function<void(int state)> handler) {
   shared_->handlers.push_back(std::move(handler));

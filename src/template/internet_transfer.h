@@ -13,6 +13,7 @@
 // redirects or proxy; http and https only).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,10 @@ class InternetTransfer {
   long ResponseCode() const;
   const std::string& ResponseInfo() const;
   bool StillExecuting() const;
+  // The body of the last completed Execute, read in order: the next `size`
+  // bytes not read yet (fewer at its end, empty once all were read), for
+  // either data type. Empty before the reply has come and after icError.
+  std::string GetChunk(std::size_t size, int dataType = icString);
 
   // `handler` receives every state event, on the owner's thread.
   void subscribeStateChanged(std::function<void(int state)> handler);

@@ -205,6 +205,10 @@ void setSafety(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
 }
 
+bool lowSpeedBounded(const TransferRequest& request) {
+  return request.limits.lowSpeedBytesPerSecond > 0 && request.limits.lowSpeedSeconds > 0;
+}
+
 void setTimeouts(CURL* curl, const TransferRequest& request) {
   if (request.timeoutSeconds > 0) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
@@ -212,6 +216,23 @@ void setTimeouts(CURL* curl, const TransferRequest& request) {
   if (request.limits.totalSeconds > 0) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.limits.totalSeconds));
   }
+  if (lowSpeedBounded(request)) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedSeconds));
+  }
+}
+
+// A time-out once connected: the whole transfer's when it has lasted that
+// long, else the low speed's.
+std::string connectedTimeoutCause(CURL* curl, const TransferRequest& request) {
+  curl_off_t elapsed = 0;
+  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsed);
+  const curl_off_t whole = static_cast<curl_off_t>(request.limits.totalSeconds) * 1'000'000;
+  if (request.limits.totalSeconds > 0 && (elapsed + 100'000 >= whole || !lowSpeedBounded(request))) {
+    return "the whole transfer took more than " + std::to_string(request.limits.totalSeconds) + " seconds";
+  }
+  return "less than " + std::to_string(request.limits.lowSpeedBytesPerSecond) + " bytes a second for " +
+         std::to_string(request.limits.lowSpeedSeconds) + " seconds";
 }
 
 // An announced Content-Length beyond the limit fails before any of it comes.
@@ -275,11 +296,10 @@ TransferReply performTransfer(const TransferRequest& request) {
   if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLargeFailure(request);
   curl_off_t connectedAfter = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
-  if (code == CURLE_OPERATION_TIMEDOUT && request.limits.totalSeconds > 0 && connectedAfter > 0) {
-    // Connected, so not the connection's time-out: the whole transfer's.
-    throw transferFailure(code, request.url,
-                          ("the whole transfer took more than " + std::to_string(request.limits.totalSeconds) +
-                           " seconds").c_str());
+  if (code == CURLE_OPERATION_TIMEDOUT && connectedAfter > 0 &&
+      (request.limits.totalSeconds > 0 || lowSpeedBounded(request))) {
+    // Connected, so not the connection's time-out.
+    throw transferFailure(code, request.url, connectedTimeoutCause(curl.get(), request).c_str());
   }
   if (code != CURLE_OK) throw transferFailure(code, request.url, errorText);
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &exchange.reply.status);

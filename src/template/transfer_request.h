@@ -26,6 +26,12 @@ struct TransferLimits {
   // The reply's body: a larger one fails with transfer_errors::replyTooLarge
   // as soon as it is announced or has come this far. 0: no bound.
   std::size_t maxReplyBytes = std::size_t{256} << 20;
+  // A transfer that moves fewer than lowSpeedBytesPerSecond bytes a second
+  // for lowSpeedSeconds in a row fails with the time-out failure, so that a
+  // server that trickles does not hold it for the whole totalSeconds.
+  // Either 0: no bound.
+  long lowSpeedBytesPerSecond = 1024;
+  int lowSpeedSeconds = 30;
 };
 
 struct TransferRequest {

@@ -35,7 +35,8 @@ class Documents {
  public:
   // Opens the document at `path`, never changing the file. Its content tells
   // its format, never its name: a .docx package is read as it is; a legacy
-  // binary Word file (.doc, .dot) or RTF is converted to .docx by the
+  // binary Word file (.doc, .dot), RTF or an OpenDocument text (.odt, .ott)
+  // is converted to .docx by the
   // application's converter in a private temporary file first (see
   // detail/legacy_open.h for the failures). The new document becomes the
   // active one, its selection an insertion point at the start of the main text.
@@ -75,7 +76,7 @@ class Application {
 
   void setPrintBackend(std::shared_ptr<PrintBackend> backend) { printBackend_ = std::move(backend); }
   const std::shared_ptr<PrintBackend>& printBackend() const { return printBackend_; }
-  // Converts legacy files for Documents.Open; the process's shared converter
+  // Converts the files Documents.Open does not read as they are; the process's shared converter
   // unless another is set.
   void setConverter(std::shared_ptr<Converter> converter) { converter_ = std::move(converter); }
   Converter& converter() const;

@@ -1,6 +1,6 @@
 // Conversion of documents between formats by an outside office program: a
-// document to PDF for reading and printing, a legacy template (.doc, .dot,
-// RTF) to .docx for opening.
+// document to PDF for reading and printing, a template of another format
+// (.doc, .dot, RTF, .odt, .ott) to .docx for opening.
 //
 // A converter only reads its sources and writes its targets; both are whole
 // files. Every member may be called from any thread at the same time.

@@ -79,7 +79,7 @@ void CupsPrinter::submit(const std::string& package, const std::string& name) {
   const std::shared_ptr<cups_dest_t> dest = session_->find(destination_);
 
   platform::PrivateFolder folder("talvero-print-");
-  platform::writePrivateFile(folder / "document.docx", package);
+  platform::writeNewPrivateFile(folder / "document.docx", package);  // a fresh folder of its own
   toPdf_(folder / "document.docx", folder / "document.pdf");
 
   cups_option_t* options = nullptr;

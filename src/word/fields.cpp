@@ -17,13 +17,17 @@ void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, de
   }
   const std::vector<fields::FieldRef> found =
       paragraphs.empty() ? std::vector<fields::FieldRef>() : fields::findFields(state_->body());
-  for (const fields::FieldRef& field : found) {
-    if (!fields::isCalculated(field.code)) continue;
-    auto holder = paragraphs.find(field.paragraph.internal_object());
-    if (holder == paragraphs.end() || !detail::endsWithin(field.begin, field.paragraph)) continue;
-    visit(field, *holder->second);
-    state_->markChanged();
-    state_->reindex(holder->second);
+  detail::FieldEnds ends;
+  {
+    detail::PendingReindex changed(*state_);
+    for (const fields::FieldRef& field : found) {
+      if (!fields::isCalculated(field.code)) continue;
+      auto holder = paragraphs.find(field.paragraph.internal_object());
+      if (holder == paragraphs.end() || !ends.endsWithin(field.begin, field.paragraph)) continue;
+      visit(field, *holder->second);
+      state_->markChanged();
+      changed.add(holder->second);
+    }
   }
   state_->keepSelectionInText();
 }

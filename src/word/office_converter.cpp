@@ -1,7 +1,6 @@
 #include "word/office_converter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "platform/failure.h"
+#include "platform/percent_encoding.h"
 #include "platform/temp_files.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
@@ -61,21 +61,7 @@ unsigned slotsFor(unsigned asked) {
 }
 
 // A file URL for LibreOffice's -env:UserInstallation.
-std::string fileUrl(const std::string& path) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char byte : path) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
+std::string fileUrl(const std::string& path) { return "file://" + platform::percentEncoded(path, "/"); }
 
 std::string variableName(const std::string& setting) { return setting.substr(0, setting.find('=')); }
 
@@ -221,7 +207,7 @@ void OfficeConverter::convertBatch(const std::string& slotFolder, Batch& batch) 
         const std::string bytes = platform::readFileBytes(batch[i]->conversion.source);
         const std::string staged = run + "/in/" + std::to_string(i) +
                                    std::string(detail::extensionOf(detail::fileKindOf(bytes)));
-        platform::writePrivateFile(staged, bytes);
+        platform::writeNewPrivateFile(staged, bytes);  // the run folder is made afresh
         arguments.push_back(staged);
         outputs[i] = run + "/out/" + std::to_string(i) + std::string(format.extension);
         anyStaged = true;

@@ -47,6 +47,10 @@ std::string fillPlaceholders(const std::string& argument, const std::string& dir
   return filled;
 }
 
+// A name beginning with "-" would pass for an option where it stands as an
+// argument of its own; "./" + name names the same file.
+std::string titleArgument(const std::string& name) { return name.starts_with('-') ? "./" + name : name; }
+
 }  // namespace
 
 PrintCommand::Command PrintCommand::splitArguments(const std::string& line) {
@@ -68,8 +72,8 @@ PrintCommand::~PrintCommand() {
 
 void PrintCommand::submit(const std::string& package, const std::string& name) {
   if (commands_.empty() || commands_.front().empty()) throw commandFailed("no print command");
-  Job job{platform::PrivateFolder("talvero-print-"), name};
-  platform::writePrivateFile(job.dir / "document.docx", package);
+  Job job{platform::PrivateFolder("talvero-print-"), titleArgument(name)};
+  platform::writeNewPrivateFile(job.dir / "document.docx", package);  // a fresh folder of its own
   start(job);
   jobs_.push_back(std::move(job));
 }

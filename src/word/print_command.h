@@ -9,7 +9,8 @@
 //   {file}   the document, {dir}/document.docx
 //   {dir}    the job's folder
 //   {pdf}    {dir}/document.pdf, where a conversion to PDF puts its result
-//   {title}  the document's file name, as given to submit
+//   {title}  the document's file name, as given to submit; "./" + the name
+//            when it begins with "-", so that it never arrives as an option
 // Jobs advance whenever pendingJobs() is asked (Word's callers poll
 // BackgroundPrintingStatus); a finished job's folder is removed. What the
 // commands print goes into a failure's description (shortened), never to

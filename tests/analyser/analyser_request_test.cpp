@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "$$table condition=\"C:x=B:y\"$$ $$L:Qty$$ $$L:Price$$ $$end$$"}),
                  table("A:x=B:y", cell("L:Qty") + cell("L:Amount")) + table("C:x=B:y", cell("L:Price"))},
         ScanCase{"EndOutsideATableIsAField", paragraphs({"$$end$$ $$fin$$"}), field("end") + field("fin")},
+        ScanCase{"FinClosesATableAsEndDoes",
+                 paragraphs({"$$table condition=\"L:O=O:Id\"$$ $$L:Qty$$ $$fin$$ $$O:Total$$ $$fin$$",
+                             "$$table condition=\"L:O=O:Id\"$$ $$L:Qty$$ $$end$$ $$end$$"}),
+                 table("L:O=O:Id", cell("L:Qty")) + field("O:Total") + field("fin") + table("L:O=O:Id", cell("L:Qty")) +
+                     field("end")},
         ScanCase{"FieldsAndCellsAreDistinctSets",
                  paragraphs({"$$O:Number$$ $$table condition=\"L:O=O:Id\"$$ $$O:Number$$ $$end$$ $$O:Number$$"}),
                  field("O:Number") + table("L:O=O:Id", cell("O:Number"))},

@@ -129,7 +129,7 @@ TEST(AnalyserFileChoice, PresetsTheDialogAndShowsTheChosenFile) {
   ASSERT_EQ(page.dialog.shown().size(), 1u);
   const auto& shown = page.dialog.shown()[0];
   EXPECT_EQ(shown.fileName, "*.doc");
-  EXPECT_EQ(shown.filter, "Document Word|*.doc");
+  EXPECT_EQ(shown.filter, "Document Word|*.doc;*.docx;*.dot;*.dotx;*.rtf;*.odt;*.ott");
   EXPECT_EQ(shown.flags, 0xA004);
   EXPECT_TRUE(shown.cancelError);
   EXPECT_EQ(page.surface.text(Element::Text1), "/home/author/order.docx");

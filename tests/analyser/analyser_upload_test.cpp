@@ -1,6 +1,7 @@
 // The upload click: the picked file's bytes posted in the background, the
-// immediate "end upload" report and the transfer's failure reported later
-// on the owner's thread.
+// immediate "end upload" report and the transfer's outcome (its failure,
+// the server's refusal, or what it stored) reported later on the owner's
+// thread.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -49,8 +50,10 @@ TEST(AnalyserUpload, PostsTheFilesExactBytesWithoutAContentType) {
   page.control.Command3_Click();
   EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : "));
   EXPECT_EQ(page.container.pointers, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
+  EXPECT_EQ(page.control.storedTemplate(), std::nullopt);
   page.waitForUpload();
-  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : "));
+  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : ", "file stored in the server : 0000000000000009"));
+  EXPECT_EQ(page.control.storedTemplate(), "0000000000000009");
   EXPECT_EQ(page.control.Inet1().ResponseCode(), 200);
 
   const std::string sent = peer.request();
@@ -63,7 +66,7 @@ TEST(AnalyserUpload, PostsTheFilesExactBytesWithoutAContentType) {
 TEST(AnalyserUpload, EmptyFileIsAnEmptyBody) {
   RawPeer peer(Behaviour::Reply, accepted);
   auto page = uploadTo(peer, "CLI", "");
-  EXPECT_THAT(page->box.texts(), ElementsAre("end upload0 : "));
+  EXPECT_THAT(page->box.texts(), ElementsAre("end upload0 : ", "file stored in the server : 0000000000000009"));
   EXPECT_THAT(peer.request(), StartsWith("POST /b/UploadDocument?ObjSql=CLI HTTP/1.1\r\n"));
   EXPECT_THAT(peer.request(), HasSubstr("\r\nContent-Length: 0\r\n"));
   EXPECT_THAT(peer.request(), EndsWith("\r\n\r\n"));
@@ -112,15 +115,58 @@ TEST(AnalyserUpload, CancelledDialogNameFailsAtTheOpeningAndSendsNothing) {
   EXPECT_TRUE(peer.requests().empty());
 }
 
-TEST(AnalyserUpload, OnlyTheErrorStateIsReported) {
+TEST(AnalyserUpload, OnlyTheErrorAndTheCompletedStatesAreReported) {
   Page page(templating::defaultHost);
-  for (int state = templating::InternetTransfer::icNone; state <= templating::InternetTransfer::icResponseCompleted;
-       ++state) {
-    if (state != templating::InternetTransfer::icError) page.control.Inet1_StateChanged(state);
+  for (int state = templating::InternetTransfer::icNone; state < templating::InternetTransfer::icError; ++state) {
+    page.control.Inet1_StateChanged(state);
   }
   EXPECT_TRUE(page.box.texts().empty());
   page.control.Inet1_StateChanged(templating::InternetTransfer::icError);
   EXPECT_THAT(page.box.texts(), ElementsAre("error code 0 : "));
+}
+
+// What the server's reply makes of the upload, once the transfer ends.
+struct OutcomeCase {
+  const char* name;
+  std::string reply;
+  std::string box;                    // the box after "end upload0 : "
+  std::optional<std::string> stored;  // storedTemplate() afterwards
+};
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+class AnalyserUploadOutcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(AnalyserUploadOutcome, IsReportedOnceTheTransferEnds) {
+  RawPeer peer(Behaviour::Reply, GetParam().reply);
+  auto page = uploadTo(peer, "ORD", "x");
+  EXPECT_THAT(page->box.texts(), ElementsAre("end upload0 : ", GetParam().box));
+  EXPECT_EQ(page->box.messages()[1].title, "vezezivaz");
+  EXPECT_EQ(page->control.storedTemplate(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, AnalyserUploadOutcome,
+    testing::Values(
+        OutcomeCase{"StoredIdIsTheFirstLine", testsupport::httpReply("200 OK", "0000000000000007\r\nsecond line"),
+                    "file stored in the server : 0000000000000007", "0000000000000007"},
+        OutcomeCase{"AnyStatusBelow400Stored", testsupport::httpReply("201 Created", "new\nmore"),
+                    "file stored in the server : new", "new"},
+        OutcomeCase{"ServerErrorWithItsText",
+                    testsupport::httpReply("500 Internal Server Error", "disk full\r\ndetails"),
+                    "error code 500 : Internal Server Error : disk full", std::nullopt},
+        OutcomeCase{"RefusalWithoutText", testsupport::httpReply("400 Bad Request", ""), "error code 400 : Bad Request",
+                    std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(AnalyserUpload, ReferenceServersRefusalShowsItsStatusAndText) {
+  testsupport::DemoServer server;
+  testsupport::TempDir dir;
+  Page page(server.host());
+  page.choose("XYZ", writeTemplate(dir, paragraphs({"$$Client:Name$$"})));
+  page.control.Command3_Click();
+  page.waitForUpload();
+  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : ", "error code 404 : Not Found : Unknown table code 'XYZ'"));
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
 }
 
 // The four steps against the reference server: the verified template is
@@ -138,7 +184,9 @@ TEST(AnalyserUpload, VerifiedTemplateIsStoredOnTheReferenceServer) {
   page.control.Command3_Click();
   page.waitForUpload();
 
-  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : "));
+  const std::string id = server.scalar("SELECT id FROM templates ORDER BY id DESC LIMIT 1");
+  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : ", "file stored in the server : " + id));
+  EXPECT_EQ(page.control.storedTemplate(), id);
   EXPECT_EQ(page.control.Inet1().ResponseCode(), 200);
   EXPECT_EQ(server.scalar("SELECT code FROM templates ORDER BY id DESC LIMIT 1"), "CLI");
   std::string hex;

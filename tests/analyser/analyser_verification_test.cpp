@@ -79,6 +79,25 @@ TEST_F(AnalyserVerification, RejectedFieldsCellsAndConditionsAreListedWithTheirE
   EXPECT_THAT(page.explanation(2), HasSubstr("Foo"));
 }
 
+// A layout the generator fills: a name above the table and in its rows, the
+// table closed by "fin", keywords after it.
+TEST_F(AnalyserVerification, TemplateClosingItsTableWithFinAndNamingAFieldAlsoInARowPasses) {
+  Page page(host());
+  const std::string path =
+      writeTemplate(dir_, paragraphs({"Order $$Order:Number$$ for $$Client:Name$$",
+                                      "$$table condition=\"Line:Order=Order:Id\"$$"}) +
+                              testsupport::table({{"$$Line:Product$$", "$$Order:Number$$", "$$Line:Qty$$"}}) +
+                              paragraphs({"$$fin$$", "Total $$Order:Total$$ for $$Client:Name$$ on $$Order:Date$$"}));
+  page.choose("ORD", path);
+  page.control.Command2_Click();
+
+  EXPECT_TRUE(page.box.texts().empty()) << page.box.texts()[0];
+  EXPECT_THAT(page.lines(), ElementsAre("No errors detected in your document " + path));
+  EXPECT_TRUE(page.surface.visible(Element::Command3));
+  EXPECT_EQ(keysOf(page.control.goodKeywords()),
+            "[Order:Number][Client:Name][Line:Product][Line:Qty][Order:Total][Order:Date]");
+}
+
 TEST_F(AnalyserVerification, NoTableChosenOpensAndClosesTheTemplateAndSendsNothing) {
   RawPeer peer(Behaviour::Reply, testsupport::httpReply("200 OK", "<dataBase/>"));
   Page page(peer.url("/b"));
@@ -146,6 +165,7 @@ struct ReplyCase {
   std::vector<std::string> lines;  // List1; "$OK" stands for the no-errors line
   std::string explanations;        // Text2 after clicking each line, "|" between
   bool allGood;
+  std::string accepted;  // the keys of goodKeywords, each in brackets
 };
 void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
 
@@ -175,6 +195,7 @@ TEST_P(AnalyserReply, IsReadByTheParsersRules) {
   EXPECT_EQ(explanations, c.explanations);
   EXPECT_EQ(page.control.allGood(), c.allGood);
   EXPECT_EQ(page.surface.visible(Element::Command3), c.allGood);
+  EXPECT_EQ(keysOf(page.control.goodKeywords()), c.accepted);
   EXPECT_THAT(peer.request(), StartsWith("POST /Corvane-dev/ValueParser HTTP/1.1\r\n"));
   EXPECT_THAT(peer.request(), Not(HasSubstr("Content-Type")));
   EXPECT_THAT(peer.request(), EndsWith("\r\n\r\n<dataBase radical=\"ORD\"><field value=\"A:b\"/></dataBase>"));
@@ -183,62 +204,105 @@ TEST_P(AnalyserReply, IsReadByTheParsersRules) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, AnalyserReply,
     testing::Values(
-        ReplyCase{"AllGood", "<dataBase><field value=\"A:b\">good</field></dataBase>", {}, {"$OK"}, "", true},
-        ReplyCase{"ElementRootWithoutChildren", "<anything/>", {}, {"$OK"}, "", true},
+        ReplyCase{"AllGood", "<dataBase><field value=\"A:b\">good</field></dataBase>", {}, {"$OK"}, "", true, "[A:b]"},
+        ReplyCase{"ElementRootWithoutChildren", "<anything/>", {}, {"$OK"}, "", true, ""},
         ReplyCase{"RejectedFieldAndCells",
                   "<r><field value=\"A:b\">no such column</field><table condition=\"L:o=A:id\">"
                   "<cell value=\"L:x\">good</cell><cell value=\"L:y\">unknown &amp; odd</cell></table></r>",
                   {},
                   {"A:b", "L:y"},
                   "no such column|unknown &amp; odd",
-                  false},
+                  false,
+                  "[L:x]"},
         ReplyCase{"RejectedCondition",
                   "<r><table condition=\"L:o=A:id\">bad link<cell value=\"L:x\"/></table></r>",
                   {},
                   {"$$table condition=\"L:o=A:id\"$$"},
                   "bad link",
-                  false},
+                  false,
+                  ""},
         ReplyCase{"CellWithoutVerdictIsNeitherListedNorCounted",
                   "<r><table condition=\"c\"><cell value=\"L:x\"/></table><field value=\"A:b\">good</field></r>",
                   {},
                   {"$OK"},
                   "",
-                  true},
+                  true,
+                  "[A:b]"},
         ReplyCase{"VerdictIsTheXmlTextOfTheFirstChild",
                   "<r><field value=\"A:b\"><b>bold</b> reason</field><field value=\"C\"><![CDATA[x<y]]></field></r>",
                   {},
                   {"A:b", "C"},
                   "<b>bold</b>|<![CDATA[x<y]]>",
-                  false},
+                  false,
+                  ""},
         ReplyCase{"OtherElementsAndNodesAreIgnored",
                   "<r><!-- note --><other value=\"A:b\">bad</other>text<field value=\"A:b\">good</field></r>",
                   {},
                   {"$OK"},
                   "",
-                  true},
-        ReplyCase{"DeclarationFirstIsATypeMismatchAndCountsAsNoErrors",
-                  "<?xml version=\"1.0\"?><r><field value=\"A:b\">bad</field></r>",
-                  {"error in parser : 13 : "},
+                  true,
+                  "[A:b]"},
+        // A keyword met again keeps one verdict: accepted twice stays
+        // accepted, a rejection wins whatever its place, and the first
+        // rejection's explanation is kept.
+        ReplyCase{"AcceptedTwiceStaysAccepted",
+                  "<r><field value=\"A:b\">good</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
+                  {},
                   {"$OK"},
                   "",
-                  true},
-        ReplyCase{"DuplicateInOneVerdictClassStopsTheReading",
-                  "<r><field value=\"A:b\">bad</field><field value=\"C\">worse</field><field value=\"A:b\">bad</field>"
-                  "<field value=\"D\">never read</field></r>",
-                  {"error in parser : 457 : "},
-                  {"A:b", "C"},
-                  "bad|worse",
-                  false},
-        ReplyCase{"SameKeywordInBothClassesIsNoDuplicate",
+                  true,
+                  "[A:b]"},
+        ReplyCase{"RejectionAfterAcceptanceWins",
+                  "<r><field value=\"A:b\">good</field><field value=\"C\">good</field>"
+                  "<table condition=\"c\"><cell value=\"A:b\">no such column</cell></table></r>",
+                  {},
+                  {"A:b"},
+                  "no such column",
+                  false,
+                  "[C]"},
+        ReplyCase{"AcceptanceAfterRejectionDoesNotUndoIt",
                   "<r><field value=\"A:b\">bad</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
                   {},
                   {"A:b"},
                   "bad",
-                  false},
-        ReplyCase{"EmptyReplyIsAMissingObject", "", {"error in parser : 91 : "}, {"$OK"}, "", true},
-        ReplyCase{"ReplyThatIsNotXml", "Internal error", {"error in parser : 91 : "}, {"$OK"}, "", true},
+                  false,
+                  ""},
+        ReplyCase{"RejectedTwiceIsListedOnceWithTheFirstExplanation",
+                  "<r><field value=\"A:b\">bad</field><field value=\"C\">worse</field><field value=\"A:b\">other</field>"
+                  "<field value=\"D\">read on</field></r>",
+                  {},
+                  {"A:b", "C", "D"},
+                  "bad|worse|read on",
+                  false,
+                  ""},
+        ReplyCase{"ConditionRejectedTwiceIsListedOnce",
+                  "<r><table condition=\"c\">first<cell value=\"L:x\">good</cell>second</table></r>",
+                  {},
+                  {"$$table condition=\"c\"$$"},
+                  "first",
+                  false,
+                  "[L:x]"},
+        // A reply that cannot be read verifies nothing: its box, no
+        // no-errors line, no upload.
+        ReplyCase{"DeclarationFirstIsATypeMismatch",
+                  "<?xml version=\"1.0\"?><r><field value=\"A:b\">good</field></r>",
+                  {"error in parser : 13 : "},
+                  {},
+                  "",
+                  false,
+                  ""},
+        ReplyCase{"EmptyReplyIsAMissingObject", "", {"error in parser : 91 : "}, {}, "", false, ""},
+        ReplyCase{"ReplyThatIsNotXml", "Internal error", {"error in parser : 91 : "}, {}, "", false, ""},
         ReplyCase{"FieldWithoutChildIsAMissingObject", "<r><field value=\"A:b\"/></r>", {"error in parser : 91 : "},
-                  {"$OK"}, "", true}),
+                  {}, "", false, ""},
+        ReplyCase{"WhatWasReadBeforeTheFailureIsListed",
+                  "<r><field value=\"C\">good</field><field value=\"D\">bad</field><field value=\"A:b\"/>"
+                  "<field value=\"E\">never read</field></r>",
+                  {"error in parser : 91 : "},
+                  {"D"},
+                  "bad",
+                  false,
+                  "[C]"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserReplyState, ListsAndVerdictsAreReplacedOnlyWhenAReplyIsRead) {

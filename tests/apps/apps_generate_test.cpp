@@ -277,3 +277,17 @@ TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
   EXPECT_EQ(document.parent_path(), temp_.path());
   EXPECT_EQ(run.terminate(), 0);
 }
+
+// A type that would break the one path a line output, or arrive as an
+// option in a print command's {title}, is refused by Start: no document.
+TEST_F(GenerateCommand, TypesWithALineFeedOrALeadingDashAreRefusedByStart) {
+  for (const std::string type : {"Order\n/etc/passwd", "-rf"}) {
+    std::vector<std::string> args = base({orderId(0)});
+    args[2] = type;
+    Outcome run = generate(args);
+    EXPECT_EQ(run.status, 1) << type;
+    EXPECT_EQ(run.out, "") << type;
+    EXPECT_TRUE(contains(run.err, "erreur dans Start : 0 : hôte : " + server_->url())) << run.err;
+    EXPECT_EQ(tempEntries(), std::vector<std::string>{}) << type;
+  }
+}

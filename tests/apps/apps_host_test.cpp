@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -318,6 +319,41 @@ TEST_F(HostCommand, PropertiesComeFromTheBagAndGoBackToIt) {
   EXPECT_EQ(out[1], R"({"result": "Client"})");
   EXPECT_EQ(out[2], R"({"result": true})");
   EXPECT_TRUE(contains(testsupport::readFile(bag), "mid=42"));
+}
+
+// A script's names go through the same check as a link's: the download and
+// Start refuse them through their own boxes, and nothing in TEMP changes.
+TEST_F(HostCommand, NamesCutByANulAreRefusedAndNoFileInTempIsReplaced) {
+  testsupport::writeFile(temp_ / "victim", "precious");
+  testsupport::writeFile(temp_ / "victim.doc", "precious too");
+  testsupport::writeFile(temp_ / ".X11-unix", "an entry of TEMP");
+  Outcome run = host({setHost(), setOid(0), R"({"call": "download", "args": ["victim\u0000"]})",
+                      R"({"set": "objectType", "value": "Other"})", R"({"call": "download", "args": ["victim"]})",
+                      R"({"set": "objectType", "value": ".X11-unix\u0000x"})", R"({"call": "Start"})"});
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> out = run.outLines();
+  const std::string downloadBox = R"({"box": {"text": "Erreur lors du download du document : 0 : \r\nLigne 0\r\nHôte : )" +
+                                  server_->url() + R"(", "title": "talvero", "buttons": "OK", "icon": "none"}})";
+  const std::string startBox = R"({"box": {"text": "erreur dans Start : 0 : hôte : )" + server_->url() +
+                               R"(\r\nà la ligne 0", "title": "talvero", "buttons": "OK", "icon": "none"}})";
+  EXPECT_NE(std::find(out.begin(), out.end(), downloadBox), out.end()) << run.out;
+  EXPECT_NE(std::find(out.begin(), out.end(), startBox), out.end()) << run.out;
+  EXPECT_EQ(testsupport::readFile(temp_ / "victim"), "precious");
+  EXPECT_EQ(testsupport::readFile(temp_ / "victim.doc"), "precious too") << "an id without a NUL";
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(temp_.path())) entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{".X11-unix", "victim", "victim.doc"}));
+}
+
+// A line beyond 16 MiB is answered with an error as soon as it ends, without
+// being kept; the session goes on with the next line.
+TEST_F(HostCommand, ALineLongerThan16MiBGetsAnErrorAndTheSessionGoesOn) {
+  const std::string huge = R"({"get": ")" + std::string((std::size_t{16} << 20) + 10, 'x') + R"("})";
+  Outcome run = host({huge, R"({"get": "objectType"})"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.outLines(), (std::vector<std::string>{R"({"event": "ready"})", R"({"error": "line longer than 16 MiB"})",
+                                                      R"({"result": "null"})"}));
 }
 
 struct MalformedCase {

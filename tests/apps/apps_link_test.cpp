@@ -48,12 +48,18 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedOpenUrl : public DesktopLinks, public ::testing::WithParamInterface<RefusedCase> {};
 
+// TEMP holds a file that a link names: it stays as it was.
 TEST_P(RefusedOpenUrl, EndsBeforeAnythingIsShownOrFetched) {
-  Outcome run = talvero({"open-url", GetParam().link}, home_.path(), user());
+  testsupport::TempDir temp;
+  testsupport::writeFile(temp / "victim", "precious");
+  std::vector<std::string> environment = user();
+  environment.push_back("TEMP=" + temp.path().string());
+  Outcome run = talvero({"open-url", GetParam().link}, home_.path(), environment);
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(contains(run.err, GetParam().message)) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(home_ / "config" / "talvero")) << "nothing remembered";
+  EXPECT_EQ(testsupport::readFile(temp / "victim"), "precious");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "not \"print\""},
                       RefusedCase{"NotHttp", "talvero:generate?host=ftp://x&type=Order&template=1&oid=2",
                                   "http or https"},
-                      RefusedCase{"OtherScheme", "mailto:someone", "not a talvero: link"}),
+                      RefusedCase{"OtherScheme", "mailto:someone", "not a talvero: link"},
+                      RefusedCase{"TemplateCutByANul",
+                                  "talvero:generate?type=Order&template=victim%00&oid=0000000000000121",
+                                  "the template may not hold"},
+                      RefusedCase{"TypeCutByANul", "talvero:generate?type=.X11-unix%00x&template=1&oid=2",
+                                  "the type may not hold"},
+                      RefusedCase{"TypeAsAnOption", "talvero:generate?type=-rf&template=1&oid=2", "nor begin with -"},
+                      RefusedCase{"SecondServerOnAnotherLine",
+                                  "talvero:generate?host=http://a/x%0Ahttp://b/y&type=Order&template=1&oid=2",
+                                  "without blanks or control characters"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
 
 #include "command_output.h"
 #include "docx_builder.h"
@@ -114,6 +116,88 @@ TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
   EXPECT_EQ(std::filesystem::status(outPath).type(), std::filesystem::file_type::fifo);
 }
 
+// What --pdf may not replace: the files the merge reads, the -o file (by
+// device and inode, so hard links too), and anything but a regular file.
+struct PdfTarget {
+  const char* name;
+  std::string (*make)(const testsupport::TempDir& dir);
+  const char* why;
+};
+
+void PrintTo(const PdfTarget& target, std::ostream* out) { *out << target.name; }
+
+class PdfOver : public MergeCommand, public ::testing::WithParamInterface<PdfTarget> {
+ protected:
+  // Every entry of the folder with its type and, for files, its bytes.
+  std::map<std::string, std::string> folderState() const {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const auto type = std::filesystem::symlink_status(entry.path()).type();
+      state[entry.path().filename().string()] = type == std::filesystem::file_type::regular
+                                                    ? testsupport::readFile(entry.path())
+                                                    : std::to_string(static_cast<int>(type));
+    }
+    return state;
+  }
+};
+
+TEST_P(PdfOver, IsRefusedBeforeAnythingIsWritten) {
+  testsupport::writeFile(outPath, "an earlier output");
+  const std::string pdf = GetParam().make(dir);
+  const auto before = folderState();
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath, "--pdf", pdf});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr(std::string("the PDF ") + pdf + " " + GetParam().why));
+  EXPECT_THAT(outcome.err, HasSubstr("; choose another PDF"));
+  EXPECT_EQ(folderState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PdfOver,
+    ::testing::Values(
+        PdfTarget{"Template", [](const testsupport::TempDir& d) { return (d / "template.docx").string(); },
+                  "is the template itself"},
+        PdfTarget{"TemplateHardLink",
+                  [](const testsupport::TempDir& d) {
+                    std::filesystem::create_hard_link(d / "template.docx", d / "link.pdf");
+                    return (d / "link.pdf").string();
+                  },
+                  "is the template itself"},
+        PdfTarget{"ValuesFile", [](const testsupport::TempDir& d) { return (d / "." / "values.xml").string(); },
+                  "is the values file itself"},
+        PdfTarget{"Output", [](const testsupport::TempDir& d) { return (d / "out.docx").string(); },
+                  "is the output itself"},
+        PdfTarget{"Fifo",
+                  [](const testsupport::TempDir& d) {
+                    ::mkfifo((d / "fifo.pdf").c_str(), 0600);
+                    return (d / "fifo.pdf").string();
+                  },
+                  "is not a regular file"},
+        PdfTarget{"SymbolicLink",
+                  [](const testsupport::TempDir& d) {
+                    testsupport::writeFile(d / "victim", "precious");
+                    std::filesystem::create_symlink(d / "victim", d / "linked.pdf");
+                    return (d / "linked.pdf").string();
+                  },
+                  "is not a regular file"},
+        PdfTarget{"Folder",
+                  [](const testsupport::TempDir& d) {
+                    std::filesystem::create_directory(d / "folder.pdf");
+                    return (d / "folder.pdf").string();
+                  },
+                  "is not a regular file"},
+        PdfTarget{"Device", [](const testsupport::TempDir&) { return std::string("/dev/null"); },
+                  "is not a regular file"}),
+    [](const ::testing::TestParamInfo<PdfTarget>& test) { return std::string(test.param.name); });
+
+TEST_F(MergeCommand, AnOutputOverTheValuesFileIsRefused) {
+  const std::string before = testsupport::readFile(valuesPath);
+  Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", valuesPath});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_THAT(outcome.err, HasSubstr("is the values file itself"));
+  EXPECT_EQ(testsupport::readFile(valuesPath), before);
+}
+
 // A table of `rows` order lines whose amounts the merge writes as formula
 // fields with a number picture, as the value server's formatted cells ask.
 class MergeWithAmounts : public MergeCommand {
@@ -153,8 +237,13 @@ TEST_F(MergeWithAmounts, KeepFieldsKeepsTheFieldCodes) {
 TEST_F(MergeWithAmounts, ThePdfHoldsEveryRowWithItsAmount) {
   writeOrder(60);  // more than one page
   const std::string pdf = (dir / "order.pdf").string();
+  testsupport::writeFile(pdf, "an earlier PDF");
+  ::chmod(pdf.c_str(), 0640);
   Outcome outcome = talvero({"merge", templatePath, valuesPath, "-o", outPath, "--pdf", pdf});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
+  struct stat info {};
+  ::stat(pdf.c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file's mode";
   const std::string text = testsupport::pdfText(pdf);
   for (int row = 1; row <= 60; ++row) {
     EXPECT_THAT(text, ContainsRegex("Line " + std::to_string(row) + " +" + std::to_string(row) + ",50\n"));

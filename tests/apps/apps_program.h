@@ -48,6 +48,7 @@ class DemoServerProcess {
     url_ = match[1];
   }
   const std::string& url() const { return url_; }
+  std::string database() const { return (data_ / "demo.db").string(); }
 
  private:
   testsupport::TempDir data_;

@@ -33,6 +33,19 @@ TEST(ScanCommand, PrintsTheRequestOfACompletedScan) {
   EXPECT_TRUE(bare.out.starts_with("<object name=\"\" id=\"\">")) << bare.out;
 }
 
+// LibreOffice's text and template formats of the demo's order template ask
+// for what the .docx asks for.
+TEST(ScanCommand, OpenDocumentTemplatesScanAsTheirWordOriginal) {
+  const auto source = testsupport::sourceDir();
+  const Outcome original = talvero({"scan", (source / "src/server/demo/order.docx").string(), "--type", "Order"});
+  ASSERT_EQ(original.status, 0) << original.err;
+  for (const char* fixture : {"order_template.odt", "order_template.ott"}) {
+    const Outcome run = talvero({"scan", (source / "tests/word/fixtures" / fixture).string(), "--type", "Order"});
+    EXPECT_EQ(run.status, 0) << fixture << ": " << run.err;
+    EXPECT_EQ(run.out, original.out) << fixture;
+  }
+}
+
 TEST(ScanCommand, AFailedScanPrintsWhatWasBuiltAndTheMessage) {
   testsupport::TempDir dir;
   const auto path = dir / "bad.docx";

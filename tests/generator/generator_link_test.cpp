@@ -70,8 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "http or https"},
         RefusedLink{"HostWithoutServer", "talvero:generate?host=http%3A%2F%2F%2Fx&type=Order&template=1&oid=2",
                     "http or https"},
-        RefusedLink{"TemplateLeavingTemp", "talvero:generate?type=Order&template=..%2Fx&oid=2", "/ \\ or .."},
-        RefusedLink{"TypeWithSlash", "talvero:generate?type=a%2Fb&template=1&oid=2", "/ \\ or .."},
+        RefusedLink{"TemplateLeavingTemp", "talvero:generate?type=Order&template=..%2Fx&oid=2",
+                    "the template may not hold / \\ .."},
+        RefusedLink{"TypeWithSlash", "talvero:generate?type=a%2Fb&template=1&oid=2", "the type may not hold"},
+        RefusedLink{"TemplateCutByANul", "talvero:generate?type=Order&template=victim%00&oid=2",
+                    "the template may not hold"},
+        RefusedLink{"TypeCutByANul", "talvero:generate?type=.X11-unix%00x&template=1&oid=2", "the type may not hold"},
+        RefusedLink{"TypeWithALineFeed", "talvero:generate?type=Order%0Ax&template=1&oid=2", "the type may not hold"},
+        RefusedLink{"TypeAsAnOption", "talvero:generate?type=-rf&template=1&oid=2", "nor begin with -"},
+        RefusedLink{"TemplateAsAnOption", "talvero:generate?type=Order&template=-1&oid=2", "the template may not"},
+        RefusedLink{"ObjectWithAControlCharacter", "talvero:generate?type=Order&template=1&oid=2%1B", "the oid may not"},
+        RefusedLink{"HostWithASecondLine",
+                    "talvero:generate?host=http://a/x%0Ahttp://b/y&type=Order&template=1&oid=2", "without blanks"},
+        RefusedLink{"HostWithABlank", "talvero:generate?host=http://a/x+y&type=Order&template=1&oid=2",
+                    "without blanks"},
         RefusedLink{"TwoHosts", "talvero:generate?host=http://a&host=http://b&type=T&template=1&oid=2",
                     "host given twice"},
         RefusedLink{"NoObject", "talvero:generate?type=Order&template=1", "at least one oid"},
@@ -129,6 +141,27 @@ TEST_F(LinkHosts, ARefusedServerIsNotUsedNorRemembered) {
   box_.answerNext(platform::Answer::No);
   EXPECT_FALSE(allowLinkHost("http://evil.example", "http://erp:8080/Corvane", trusted, box_));
   EXPECT_EQ(box_.messages().size(), 2u) << "asked again";
+}
+
+// A file written by hand or by an older version: only whole, well-formed
+// URL lines are trusted.
+TEST_F(LinkHosts, TheFileIsReadOneWellFormedUrlALine) {
+  std::filesystem::create_directories(config_ / "talvero");
+  testsupport::writeFile(config_ / "talvero" / "trusted-hosts",
+                         "http://good.example/app\nhttp://cr.example/app\r\n http://blank.example\n"
+                         "ftp://files.example\nhttp://x/a\tb\nnot a url\n");
+  TrustedHosts trusted = TrustedHosts::ofUser();
+  EXPECT_TRUE(trusted.contains("http://good.example/app"));
+  for (const char* host : {"http://cr.example/app", "http://cr.example/app\r", "http://blank.example",
+                           " http://blank.example", "ftp://files.example", "http://x/a\tb", "not a url"}) {
+    EXPECT_FALSE(trusted.contains(host)) << host;
+  }
+}
+
+TEST_F(LinkHosts, AHostWithASecondLineIsNeverWritten) {
+  TrustedHosts trusted = TrustedHosts::ofUser();
+  EXPECT_THROW(trusted.add("http://a/x\nhttp://b/y"), platform::Failure);
+  EXPECT_FALSE(std::filesystem::exists(config_ / "talvero" / "trusted-hosts"));
 }
 
 }  // namespace

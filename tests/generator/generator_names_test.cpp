@@ -7,6 +7,7 @@
 #include "docx_builder.h"
 #include "generator/detail/run_stamp.h"
 #include "generator/detail/stamped_names.h"
+#include "platform/failure.h"
 
 using namespace generator;
 
@@ -92,4 +93,23 @@ TEST(StampedNames, NamedFilesStepAsideWithAStampWhenTheirNameIsTaken) {
       << "handed out in the cycle";
   EXPECT_EQ(names.takeNamed(d, "Order-0000000000000122", ".doc"), d + "/Order-0000000000000122-45123,46.doc");
   EXPECT_EQ(names.takeNamed(d, "object-0000000000000122", ".xml"), d + "/object-0000000000000122.xml");
+}
+
+// A name that cannot exist on disk would look present for ever (a NUL cuts
+// the path short): it fails at once instead of trying the next stamp.
+TEST(StampedNames, APathThatCannotExistIsAFailureNotARetry) {
+  testsupport::TempDir dir;
+  testsupport::writeFile(dir / ".X11-unix", "an entry of the folder");
+  StampedNames names([] { return RunStamp::of(45123.45); }, ',');
+  auto failureOf = [&](const std::string& directory, const std::string& prefix) {
+    try {
+      names.take(directory, prefix, ".doc");
+    } catch (const platform::Failure& failure) {
+      return failure.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(failureOf(dir.path().string(), std::string(".X11-unix\0x", 11)), 52);
+  EXPECT_EQ(failureOf(dir.path().string() + std::string("\0", 1), "Order"), 52);
+  EXPECT_EQ(failureOf(dir.path().string(), std::string(300, 'n')), 75) << "a name too long to look at";
 }

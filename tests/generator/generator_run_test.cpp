@@ -59,8 +59,13 @@ TEST_F(GenerationRun, SingleModeKeepsTheDocumentAndItsValuesAndDeletesTheTemplat
   EXPECT_EQ(page.container.pointers, (std::vector<MousePointer>{MousePointer::Hourglass, MousePointer::Default}));
   EXPECT_EQ(page.surface.state(Element::Label8).caption, "Chargement des documents");
 
-  const std::string templatePath = tempPath(orderTemplate() + ".doc");
-  EXPECT_EQ(page->templateFiles().Items(), std::vector<std::string>{templatePath});
+  ASSERT_EQ(page->templateFiles().Count(), 1);
+  const std::string templatePath = page->templateFiles().Items()[0];
+  const fs::path downloads = fs::path(templatePath).parent_path();
+  EXPECT_EQ(fs::path(templatePath).filename(), orderTemplate() + ".doc");
+  EXPECT_EQ(downloads.parent_path(), temp_.path());
+  EXPECT_TRUE(downloads.filename().string().starts_with("talvero-templates-")) << downloads;
+  EXPECT_EQ(modeOf(downloads.string()), 0700u);
   EXPECT_EQ(modeOf(templatePath), 0600u);
   const std::string document = page->currentDocumentFile();
   EXPECT_EQ(fs::path(document).parent_path(), temp_.path());
@@ -78,7 +83,7 @@ TEST_F(GenerationRun, SingleModeKeepsTheDocumentAndItsValuesAndDeletesTheTemplat
 
   page->finTraitement();
   EXPECT_TRUE(page.box.messages().empty());
-  EXPECT_FALSE(fs::exists(templatePath));
+  EXPECT_FALSE(fs::exists(downloads));
   EXPECT_TRUE(fs::exists(document));
   EXPECT_TRUE(fs::exists(page->currentValueFile()));
   EXPECT_TRUE(page.surface.state(Element::Command1).visible);
@@ -178,8 +183,14 @@ TEST_F(GenerationRun, BatchPrintSendsEveryDocumentToThePrinter) {
   EXPECT_EQ(printer->names.size(), 3u);
 }
 
+// Names that would lead out of TEMP, cut a path short at a NUL (".X11-unix"
+// then names the entry of TEMP, which would be present for every stamp),
+// break a line or pass for an option.
 TEST_F(GenerationRun, RefusedIdentifiersAndTypesStayOutOfFileNames) {
-  for (const std::string bad : {"../evil", "a/b", "a\\b", ".."}) {
+  testsupport::writeFile(temp_ / ".X11-unix", "an entry of TEMP");
+  const std::vector<std::string> refused{"../evil", "a/b", "a\\b", "..", std::string(".X11-unix\0x", 11),
+                                         std::string("victim\0", 7), "Order\nx", "Order\x1b", "Order\x7f", "-rf"};
+  for (const std::string& bad : refused) {
     Page page;
     display(page);
     page->objectType("Order");
@@ -196,8 +207,16 @@ TEST_F(GenerationRun, RefusedIdentifiersAndTypesStayOutOfFileNames) {
     page->Start();
     EXPECT_EQ(page.box.texts(), std::vector<std::string>{startBox()}) << bad;
     EXPECT_EQ(page->valueFiles().Count(), 0);
+
+    page.box.clear();
+    page->objectType("Order");
+    page->download(orderTemplate());
+    page->oid(bad);
+    page->Start();
+    EXPECT_EQ(page.box.texts(), std::vector<std::string>{startBox()}) << "oid " << bad;
+    EXPECT_EQ(page->valueFiles().Count(), 0);
   }
-  EXPECT_TRUE(tempEntries().empty());
+  EXPECT_EQ(tempEntries(), std::vector<std::string>{".X11-unix"});
 }
 
 TEST_F(GenerationRun, TheAllZeroOidIsNoObject) {
@@ -262,17 +281,22 @@ TEST_F(GenerationRun, AFailedTemplateDownloadKeepsTheKeySoStartReportsTheMissing
             std::vector<std::string>{"erreur dans Start : 0 : hôte : http://127.0.0.1:1/Corvane-dev\r\nà la ligne 0"});
 }
 
-TEST_F(GenerationRun, AnUnknownTemplateIsWrittenAsReceivedAndTheScanRefusesIt) {
+// The server's explanation is not a template: the download fails naming
+// the status, writes nothing, and Start finds no template.
+TEST_F(GenerationRun, AnUnknownTemplateIsADownloadFailureNamingTheStatus) {
   Page page;
   display(page);
   page->oid(orders()[0]);
   page->objectType("Order");
   page->download("0000000000009999");
-  EXPECT_TRUE(page.box.messages().empty());
-  page->Start();
   ASSERT_EQ(page.box.messages().size(), 1u);
-  EXPECT_TRUE(page.box.texts()[0].starts_with("Erreur dans parser : ")) << page.box.texts()[0];
-  EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
+  EXPECT_EQ(page.box.texts()[0], "Erreur lors du download du document : 404 : The server sent no template "
+                                 "0000000000009999 (the server answered 404 Not Found)\r\nLigne 6\r\nHôte : " +
+                                     host());
+  EXPECT_FALSE(fs::exists(page->templateFiles().Items()[0]));
+  page->Start();
+  ASSERT_EQ(page.box.messages().size(), 2u);
+  EXPECT_EQ(page.box.texts()[1], startBox());
 }
 
 TEST_F(GenerationRun, TheTemplateIdentifierIsEncodedInTheDownloadUrl) {
@@ -313,7 +337,7 @@ TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWrite) {
     display(fetcher);
     fetcher->objectType("Order");
     fetcher->download(orderTemplate());
-    return testsupport::readFile(tempPath(orderTemplate() + ".doc"));
+    return testsupport::readFile(fetcher->templateFiles().Items()[0]);
   }();
   httplib::Server peer;
   peer.Get("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& reply) {
@@ -349,7 +373,7 @@ TEST_F(GenerationRun, WithTempUnsetTheFilesGoToTmpdir) {
   runFor(page, orders()[0]);
   ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
   EXPECT_EQ(fs::path(page->currentDocumentFile()).parent_path(), tmpdir.path());
-  EXPECT_TRUE(fs::exists(tmpdir / (orderTemplate() + ".doc")));
+  EXPECT_EQ(fs::path(page->templateFiles().Items()[0]).parent_path().parent_path(), tmpdir.path());
 }
 
 TEST_F(GenerationRun, RunsWithinOneStampGetNamesOfTheirOwn) {
@@ -371,15 +395,23 @@ TEST_F(GenerationRun, RunsWithinOneStampGetNamesOfTheirOwn) {
   EXPECT_EQ(testsupport::readFile(temp_ / "Order45123,45.doc"), "an earlier document");
 }
 
-TEST_F(GenerationRun, APlantedLinkInTempIsNotWrittenThrough) {
+// Templates go into the control's own folder: what others put in TEMP
+// under a template's name, a file or a link, is neither replaced nor
+// written through.
+TEST_F(GenerationRun, APlantedFileOrLinkInTempIsNeverReplaced) {
   const fs::path elsewhere = outside_.path();
   testsupport::writeFile(elsewhere / "victim", "precious");
   fs::create_symlink(elsewhere / "victim", temp_ / (orderTemplate() + ".doc"));
+  testsupport::writeFile(temp_ / "0000000000000002.doc", "mine");
   Page page;
   display(page);
-  page->objectType("Order");
-  page->download(orderTemplate());
-  ASSERT_EQ(page.box.messages().size(), 1u);
-  EXPECT_TRUE(page.box.texts()[0].starts_with("Erreur lors du download du document : 75 : ")) << page.box.texts()[0];
+  for (const char* type : {"Order", "Other"}) {
+    page->objectType(type);
+    page->download(type == std::string("Order") ? orderTemplate() : "0000000000000002");
+  }
+  EXPECT_TRUE(page.box.messages().size() <= 1u);  // the second id may be unknown to the server
   EXPECT_EQ(testsupport::readFile(elsewhere / "victim"), "precious");
+  EXPECT_TRUE(fs::is_symlink(temp_ / (orderTemplate() + ".doc")));
+  EXPECT_EQ(testsupport::readFile(temp_ / "0000000000000002.doc"), "mine");
+  EXPECT_NE(page->templateFiles().Items()[0], tempPath(orderTemplate() + ".doc"));
 }

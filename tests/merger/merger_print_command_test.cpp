@@ -63,6 +63,14 @@ TEST(PrintCommand, ReplacesPlaceholdersInsideArgumentsOnce) {
   EXPECT_EQ(folderOf(lines[2]), folderOf(lines[3]));
 }
 
+TEST(PrintCommand, ATitleNeverArrivesAsAnOption) {
+  testsupport::TempDir spool;
+  PrintCommand printer(Commands{{"sh", "-c", "printf '%s\\n' \"$@\" > " + (spool / "args").string(), "args", "{title}"}});
+  printer.submit("x", "-rf45123.doc");
+  waitForJobs(printer);
+  EXPECT_EQ(testsupport::readFile(spool / "args"), "./-rf45123.doc\n");
+}
+
 TEST(PrintCommand, TheCopyIsPrivateToItsOwner) {
   testsupport::TempDir spool;
   PrintCommand printer(

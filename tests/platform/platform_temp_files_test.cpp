@@ -101,6 +101,24 @@ TEST(WritePrivateFile, AMissingFolderIsPathNotFound) {
   EXPECT_EQ(failureNumber([&] { writePrivateFile(dir / "missing" / "x.doc", "x"); }), 76);
 }
 
+// A new file or nothing: whatever is at the path stays as it was.
+TEST(WriteNewPrivateFile, WritesOnlyAFileItCreates) {
+  testsupport::TempDir dir;
+  writeNewPrivateFile(dir / "new.doc", "bytes");
+  EXPECT_EQ(testsupport::readFile(dir / "new.doc"), "bytes");
+  EXPECT_EQ(modeOf(dir / "new.doc"), 0600u);
+
+  testsupport::writeFile(dir / "victim", "precious");
+  fs::create_symlink(dir / "victim", dir / "linked.doc");
+  fs::create_symlink(dir / "nowhere", dir / "dangling.doc");
+  for (const char* name : {"new.doc", "victim", "linked.doc", "dangling.doc"}) {
+    EXPECT_EQ(failureNumber([&] { writeNewPrivateFile(dir / name, "evil"); }), 58) << name;
+  }
+  EXPECT_EQ(testsupport::readFile(dir / "new.doc"), "bytes");
+  EXPECT_EQ(testsupport::readFile(dir / "victim"), "precious");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 TEST(PrivateFolder, IsTheOwnersAloneInTheTemporaryDirectoryAndGoesWithItsContent) {
   testsupport::TempDir temp;
   ScopedVariable variable("TEMP", temp.path().string());

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "platform/failure.h"
@@ -37,6 +38,11 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return connected_; }
+  // Whether the server has closed the connection (or answered it), without waiting.
+  bool closedByPeer() {
+    char byte;
+    return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0;
+  }
   bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
   // What the server sent first (after at most 10 s of silence).
   std::string readSome() {
@@ -114,20 +120,36 @@ TEST(ServerConnections, ABodyThatDoesNotComeInTimeFreesItsWorker) {
   EXPECT_THAT(next.readAll(), StartsWith("HTTP/1.1 200 "));
 }
 
-TEST(ServerConnections, ConnectionsBeyondTheLimitAreAnswered503) {
+TEST(ServerConnections, ANewConnectionTakesTheSlotOfTheOneWaitingLongest) {
   auto server = serverWith([](auto& limits) { limits.maxConnections = 3; });
+  RawClient oldest(server->port());
+  ASSERT_TRUE(oldest.send("GET /Corvane-dev/ValueParser HTTP/1.1\r\n"));
+  RawClient second(server->port());
+  RawClient third(server->port());
+  RawClient newcomer(server->port());
+  ASSERT_TRUE(newcomer.send(kTableList));
+  EXPECT_THAT(newcomer.readAll(), StartsWith("HTTP/1.1 200 "));
+  EXPECT_THAT(oldest.readAll(), StartsWith("HTTP/1.1 503 ")) << "it had begun its request";
+  ASSERT_TRUE(third.send(kTableList));
+  EXPECT_THAT(third.readAll(), StartsWith("HTTP/1.1 200 ")) << "a later connection keeps its slot";
+}
+
+TEST(ServerConnections, WhenEveryConnectionIsBeingAnsweredANewOneIsAnswered503) {
+  auto server = serverWith([](auto& limits) {
+    limits.maxConnections = 1;
+    limits.bodyTimeout = 2s;
+  });
   {
-    std::vector<std::unique_ptr<RawClient>> held;
-    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(server->port()));
-    // The gate has admitted the three once the first of them is answered.
-    ASSERT_TRUE(held[0]->send(kTableList));
-    EXPECT_THAT(held[0]->readAll(), StartsWith("HTTP/1.1 200 "));
-    RawClient extra(server->port());
+    // Told to send its body, the uploader holds a worker and its slot.
+    RawClient uploader(server->port());
+    ASSERT_TRUE(uploader.send("POST /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n"
+                              "Expect: 100-continue\r\n\r\n"));
+    ASSERT_THAT(uploader.readSome(), StartsWith("HTTP/1.1 100 Continue"));
     RawClient another(server->port());
     ASSERT_TRUE(another.send(kTableList));
     EXPECT_THAT(another.readAll(), StartsWith("HTTP/1.1 503 "));
   }
-  // The server sees the closes in its own time: on a loaded machine that can
+  // The server sees the close in its own time: on a loaded machine that can
   // take a while, so the admission is awaited rather than timed.
   std::string reply;
   for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
@@ -138,6 +160,65 @@ TEST(ServerConnections, ConnectionsBeyondTheLimitAreAnswered503) {
     std::this_thread::sleep_for(20ms);
   }
   EXPECT_THAT(reply, StartsWith("HTTP/1.1 200 "));
+}
+
+// 300 connections from one client, each sending a byte of a head that never
+// ends every 100 ms and connecting again as soon as it is closed.
+class Trickle {
+ public:
+  Trickle(int port, std::size_t connections) : port_(port) {
+    for (std::size_t i = 0; i < connections; ++i) clients_.push_back(std::make_unique<RawClient>(port_));
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Trickle() {
+    done_ = true;
+    thread_.join();
+  }
+  std::size_t reconnections() const { return reconnections_; }
+
+ private:
+  void run() {
+    const std::string head = "GET /Corvane-dev/ValueParser HTTP/1.1\r\nX-Slow: ";
+    for (std::size_t at = 0; !done_; ++at) {
+      for (auto& client : clients_) {
+        if (client->closedByPeer() || !client->send(head.substr(at % head.size(), 1))) {
+          client = std::make_unique<RawClient>(port_);
+          ++reconnections_;
+        }
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  int port_;
+  std::vector<std::unique_ptr<RawClient>> clients_;
+  std::atomic<bool> done_{false};
+  std::atomic<std::size_t> reconnections_{0};
+  std::thread thread_;
+};
+
+TEST(ServerConnections, ATrickleOfMoreConnectionsThanSlotsLeavesOtherClientsServed) {
+  testsupport::DemoServer server;  // the default limits: 256 connections
+  Trickle trickle(server.port(), 300);
+  std::this_thread::sleep_for(300ms);
+  constexpr int kProbes = 200;
+  int served = 0;
+  for (int i = 0; i < kProbes; ++i) {
+    try {
+      templating::XmlHttpRequest request;
+      request.setTimeout(5);
+      request.open("GET", server.host() + "/ValueParser");
+      request.send();
+      if (request.status() == 200 && request.responseText().find("Order") != std::string::npos) ++served;
+    } catch (const platform::Failure&) {
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  const double share = 100.0 * served / kProbes;
+  std::printf("slow-loris: %d of %d probes served (%.1f %%) beside 300 trickling connections (%zu reconnections)\n",
+              served, kProbes, share, trickle.reconnections());
+  RecordProperty("probes_served_percent", std::to_string(share));
+  EXPECT_GE(share, 99.0);
 }
 
 TEST(ServerConnections, AClientWaitingToBeToldToSendItsBodyIsTold) {

@@ -9,7 +9,9 @@
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "server/database.h"
 #include "server/detail/embedded_files.h"
+#include "server/template_store.h"
 #include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
@@ -20,6 +22,7 @@ namespace {
 using testsupport::DemoServer;
 using templating::InternetTransfer;
 using testing::HasSubstr;
+using testing::Not;
 
 struct Upload {
   std::vector<int> states;
@@ -66,12 +69,50 @@ TEST(ServerUpload, StoresAWordPackageUnderANewIdThatServesItBack) {
   EXPECT_EQ(server.get("/ValueReader?mid=0000000000000004").body, bytes);
 }
 
-TEST(ServerUpload, StoresALegacyBinaryWordTemplateAsItIs) {
+// Templates the generator converts when it opens them: a legacy binary Word
+// file and LibreOffice's own text and template.
+class ServerUploadConverted : public testing::TestWithParam<const char*> {};
+
+TEST_P(ServerUploadConverted, IsStoredAsItIs) {
   DemoServer server;
-  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/merge_template.doc");
+  const std::string bytes = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / GetParam());
   auto reply = server.post("/UploadDocument?ObjSql=ORD", bytes, false);
-  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(server.get("/ValueReader?mid=" + reply.body).body, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ServerUploadConverted,
+                         testing::Values("merge_template.doc", "order_template.odt", "order_template.ott"));
+
+TEST(ServerUpload, ListsTheStoredTemplatesWithTheirSizesAndDates) {
+  DemoServer server;
+  const std::string bytes = smallDocx("$$Client:Name$$");
+  const std::string id = server.post("/UploadDocument?ObjSql=CLI", bytes, false).body;
+  valueserver::Database db(server.database(), valueserver::Database::Mode::ReadOnly);
+  const std::vector<valueserver::StoredTemplate> list = valueserver::TemplateStore(db).templateList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].id, "0000000000000001");
+  EXPECT_EQ(list[2].id, id);
+  EXPECT_EQ(list[2].code, "CLI");
+  EXPECT_EQ(list[2].bytes, bytes.size());
+  EXPECT_THAT(list[2].stored, testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+}
+
+// A database made before templates carried their date lists them without one.
+TEST(ServerUpload, ListsTemplatesOfAnOlderDatabaseWithoutDates) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "old.db").string();
+  {
+    valueserver::Database db(path, valueserver::Database::Mode::Create);
+    db.execute("CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT, display_name TEXT UNIQUE);"
+               "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT, name TEXT, bytes BLOB NOT NULL);"
+               "INSERT INTO templates VALUES ('0000000000000001', 'ORD', '', x'0102');");
+  }
+  valueserver::Database db(path, valueserver::Database::Mode::ReadOnly);
+  const std::vector<valueserver::StoredTemplate> list = valueserver::TemplateStore(db).templateList();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].bytes, 2u);
+  EXPECT_EQ(list[0].stored, "");
 }
 
 // A zip package of one part.
@@ -101,6 +142,8 @@ TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
       {"not a zip", "/UploadDocument?ObjSql=ORD", "plain text, not a package", 415, "not a zip package"},
       {"empty", "/UploadDocument?ObjSql=ORD", "", 415, "the body is empty"},
       {"a zip without document", "/UploadDocument?ObjSql=ORD", zipWithout(), 415, "no word/document.xml"},
+      {"an OpenDocument spreadsheet", "/UploadDocument?ObjSql=ORD",
+       zipOf("mimetype", "application/vnd.oasis.opendocument.spreadsheet"), 415, "no word/document.xml"},
       {"unknown code", "/UploadDocument?ObjSql=XYZ", docx, 404, "Unknown table code 'XYZ'"},
       {"hostile code", "/UploadDocument?ObjSql=" + templating::encodeQueryValue("ORD'; DROP TABLE templates; --"),
        docx, 404, "Unknown table code 'ORD'; DROP TABLE templates; --'"},
@@ -163,6 +206,84 @@ INSTANTIATE_TEST_SUITE_P(
                                "no package relationships"},
                     Unopenable{"DeeplyNested", deeplyNested(), "levels deep"}),
     [](const testing::TestParamInfo<Unopenable>& named) { return std::string(named.param.name); });
+
+// Legacy templates are checked as the engine opens them: converted by the
+// office program, a body that merely begins like one is refused.
+struct LegacyUpload {
+  const char* name;
+  std::string body;
+  long status;
+  const char* text;
+};
+
+void PrintTo(const LegacyUpload& c, std::ostream* out) { *out << c.name; }
+
+class UploadOfALegacyTemplate : public testing::TestWithParam<LegacyUpload> {};
+
+TEST_P(UploadOfALegacyTemplate, IsStoredOnlyWhenTheEngineOpensIt) {
+  DemoServer server(16 << 20, [](valueserver::ServerOptions& options) {
+    options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.doc", bytes); };
+  });
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", GetParam().body, false);
+  EXPECT_EQ(reply.status, GetParam().status) << reply.body;
+  EXPECT_THAT(reply.body, HasSubstr(GetParam().text));
+  EXPECT_THAT(reply.body, Not(HasSubstr("talvero-check-"))) << "the failure names the upload, not a file of its own";
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), reply.status == 200 ? "3" : "2");
+}
+
+std::string noise(std::size_t size) {
+  std::string bytes(size, '\0');
+  unsigned state = 12345;
+  for (char& byte : bytes) byte = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  return bytes;
+}
+
+std::string fixture(const char* name) {
+  return testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, UploadOfALegacyTemplate,
+    testing::Values(LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
+                    LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
+                    LegacyUpload{"NoiseAfterTheCompoundFileSignature",
+                                 std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
+                                 "damaged legacy Word file"},
+                    LegacyUpload{"NoiseAfterTheRtfSignature", "{\\rtf1 " + noise(1 << 20), 415, "RTF file"},
+                    LegacyUpload{"RtfCutShort", fixture("merge_template.rtf").substr(0, 2000), 415,
+                                 "RTF file cut short"}),
+    [](const testing::TestParamInfo<LegacyUpload>& named) { return std::string(named.param.name); });
+
+TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
+  DemoServer server;
+  testsupport::TempDir dir;
+  std::map<std::string, std::string> parts;
+  for (int i = 0; i < 10'000; ++i) parts["word/media/part" + std::to_string(i) + ".bin"] = "x";
+  testsupport::writeDocx(dir / "many.docx", testsupport::p("x"), parts);
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
+  EXPECT_EQ(reply.status, 415);
+  EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
+}
+
+TEST(ServerUpload, BeyondTheStorageQuotaAnUploadGets507AndNothingIsStored) {
+  const std::string bytes = smallDocx("$$Line:Product$$");
+  const std::string lines = "/UploadDocument?ObjSql=LIN";  // a table without demo templates
+  {
+    DemoServer server(16 << 20, [&](valueserver::ServerOptions& options) { options.quota.tableBytes = 2 * bytes.size(); });
+    EXPECT_EQ(server.post(lines, bytes, false).status, 200);
+    EXPECT_EQ(server.post(lines, bytes, false).status, 200) << "up to the quota itself";
+    auto beyond = server.post(lines, bytes, false);
+    EXPECT_EQ(beyond.status, 507);
+    EXPECT_THAT(beyond.body, HasSubstr("the templates of table code 'LIN' would take"));
+    EXPECT_EQ(server.scalar("SELECT count(*) FROM templates WHERE code = 'LIN'"), "2");
+  }
+  DemoServer server(16 << 20, [&](valueserver::ServerOptions& options) { options.quota.totalBytes = 1; });
+  auto beyond = server.post(lines, bytes, false);
+  EXPECT_EQ(beyond.status, 507);
+  EXPECT_THAT(beyond.body, HasSubstr("Storage quota exceeded: the templates would take"));
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
+}
 
 TEST(ServerUpload, ATransferToADownServerEndsWithIcError) {
   int port;

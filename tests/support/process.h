@@ -40,6 +40,7 @@ class RunningProgram {
   std::string readLine();
   // Sends SIGTERM and waits: the exit status, -1 when it did not exit.
   int terminate();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

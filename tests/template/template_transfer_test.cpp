@@ -226,10 +226,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "larger than the limit of 1048576 bytes"}),
     [](const testing::TestParamInfo<FaultCase>& named) { return std::string(named.param.name); });
 
-TEST(TransferLimits, DefaultToTenMinutesAnd256MiB) {
+// A server sending 10 bytes a second holds neither request for its whole
+// 60 s: below the lowest speed for 1 s, each ends with the time-out.
+TEST(TransferLimits, ATrickleBelowTheLowestSpeedEndsTheTransfer) {
+  RawPeer peer(Behaviour::Trickle, httpReply("200 OK", std::string(1000, 'x')));
+  templating::TransferLimits limits;
+  limits.totalSeconds = 60;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 1;
+  const auto start = std::chrono::steady_clock::now();
+
+  XmlHttpRequest request;
+  request.setLimits(limits);
+  request.open("POST", peer.url("/ValueReader"));
+  platform::Failure failure = failureOf([&] { request.send("<x/>"); });
+  EXPECT_EQ(failure.number(), errors::timeout) << failure.description();
+  EXPECT_THAT(failure.description(), HasSubstr("less than 1024 bytes a second for 1 seconds"));
+
+  InternetTransfer transfer;
+  transfer.Limits(limits);
+  failure = failureOf([&] { transfer.OpenURL(peer.url("/t"), InternetTransfer::icByteArray); });
+  EXPECT_EQ(failure.number(), errors::timeout) << failure.description();
+  EXPECT_THAT(failure.description(), HasSubstr("less than 1024 bytes a second for 1 seconds"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(TransferLimits, DefaultToTenMinutesAnd256MiBAndAtLeast1KiBASecondOver30Seconds) {
   templating::TransferLimits limits;
   EXPECT_EQ(limits.totalSeconds, 600);
   EXPECT_EQ(limits.maxReplyBytes, 256u << 20);
+  EXPECT_EQ(limits.lowSpeedBytesPerSecond, 1024);
+  EXPECT_EQ(limits.lowSpeedSeconds, 30);
   EXPECT_EQ(InternetTransfer().Limits().totalSeconds, 600);
 }
 
@@ -272,6 +299,9 @@ TEST(InternetTransferExecute, PostsInTheBackgroundAndReportsStatesOnTheOwnersThr
   EXPECT_FALSE(executingAtEnd);
   EXPECT_EQ(transfer.ResponseCode(), 200);
   EXPECT_EQ(transfer.ResponseInfo(), "OK");
+  EXPECT_EQ(transfer.GetChunk(10), "0000000000");
+  EXPECT_EQ(transfer.GetChunk(10, InternetTransfer::icByteArray), "000007");
+  EXPECT_EQ(transfer.GetChunk(10), "");
   std::string sent = peer.request();
   EXPECT_THAT(sent, testing::StartsWith("POST /UploadDocument?ObjSql=ORD HTTP/1.1\r\n"));
   EXPECT_THAT(sent, testing::EndsWith(body));
@@ -307,6 +337,7 @@ TEST(InternetTransferExecute, AnUnreachableServerEndsWithIcErrorAndTheNextReques
   pumpUntilDone(transfer, states);
   EXPECT_EQ(states.back(), InternetTransfer::icError);
   EXPECT_EQ(transfer.ResponseCode(), errors::cannotConnect);
+  EXPECT_EQ(transfer.GetChunk(100), "");
 
   RawPeer peer(Behaviour::Reply, httpReply("201 Created", "ok"));
   states.clear();
@@ -314,6 +345,7 @@ TEST(InternetTransferExecute, AnUnreachableServerEndsWithIcErrorAndTheNextReques
   pumpUntilDone(transfer, states);
   EXPECT_EQ(states.back(), InternetTransfer::icResponseCompleted);
   EXPECT_EQ(transfer.ResponseCode(), 201);
+  EXPECT_EQ(transfer.GetChunk(100), "ok");
   EXPECT_THAT(peer.request(), HasSubstr("\r\nX-Template-Name: demo\r\nX-Other: 2\r\n"));
 }
 

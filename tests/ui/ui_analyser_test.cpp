@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,12 +151,14 @@ TEST_F(AnalyserScreenTest, TheFourStepsAgainstTheReferenceServer) {
   ASSERT_FALSE(button(*page, Element::Command3).isHidden());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-  auto seen = uitest::answerBox(QMessageBox::Ok);
+  auto seen = uitest::answerEveryBox(QMessageBox::Ok);
   QTest::mouseClick(&button(*page, Element::Command3), Qt::LeftButton);
-  EXPECT_EQ(seen->text, "end upload0 : ");
-  EXPECT_EQ(seen->title, "vezezivaz");
-  EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
-  ASSERT_TRUE(waitUntil([&] { return !page->control().Inet1().StillExecuting(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page->control().Inet1().StillExecuting() && seen->size() == 2; }));
+  EXPECT_EQ((*seen)[0].text, "end upload0 : ");
+  EXPECT_EQ((*seen)[0].title, "vezezivaz");
+  EXPECT_EQ((*seen)[0].icon, QMessageBox::NoIcon);
+  ASSERT_TRUE(page->control().storedTemplate().has_value());
+  EXPECT_EQ((*seen)[1].text, "file stored in the server : " + *page->control().storedTemplate());
   EXPECT_EQ(page->control().Inet1().ResponseCode(), 200);
 }
 
@@ -186,11 +189,36 @@ TEST_F(AnalyserScreenTest, CancelledOpenDialogAsksForADocument) {
   });
   auto seen = uitest::answerBox(QMessageBox::Ok);
   QTest::mouseClick(&button(*page, Element::Command1), Qt::LeftButton);
-  EXPECT_EQ(shownFilter, "Document Word (*.doc)");
+  EXPECT_EQ(shownFilter, "Document Word (*.doc *.docx *.dot *.dotx *.rtf *.odt *.ott)");
   EXPECT_EQ(shownName, "*.doc");
   EXPECT_EQ(seen->text, "please select a document to analyze !");
   EXPECT_TRUE(button(*page, Element::Command2).isHidden());
   EXPECT_EQ(page->control().CommonDialog1().FileName(), "*.doc");
+}
+
+// The initial name "*.doc" must not narrow the folder's listing to legacy
+// files: every template format shows, anything else does not.
+TEST_F(AnalyserScreenTest, OpenDialogListsEveryTemplateFormat) {
+  for (const char* name : {"a.docx", "b.doc", "c.odt", "d.ott", "e.rtf", "notes.txt"}) {
+    testsupport::writeFile(files_ / name, "x");
+  }
+  auto page = openPage();
+  display(*page);
+  chooseTable(*page, 0);
+  std::vector<std::string> listed;
+  uitest::whenModal<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(files_.path().string()));
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    waitUntil([&] { return view->model()->rowCount(view->rootIndex()) >= 5; });
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+      listed.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    }
+    dialog.reject();
+  });
+  auto seen = uitest::answerBox(QMessageBox::Ok);
+  QTest::mouseClick(&button(*page, Element::Command1), Qt::LeftButton);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_THAT(listed, ElementsAre("a.docx", "b.doc", "c.odt", "d.ott", "e.rtf"));
 }
 
 TEST_F(AnalyserScreenTest, HostIsKeptInTheConfigurationFolderAndAnOverrideIsNot) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace uitest {
 
@@ -44,6 +45,24 @@ inline std::shared_ptr<SeenBox> answerBox(QMessageBox::StandardButton button) {
     seen->buttons = box.standardButtons();
     box.button(button)->click();
   });
+  return seen;
+}
+
+// Clicks `button` of every message box from now on, keeping what each
+// showed in order, until the returned list is let go.
+inline std::shared_ptr<std::vector<SeenBox>> answerEveryBox(QMessageBox::StandardButton button) {
+  auto seen = std::make_shared<std::vector<SeenBox>>();
+  auto timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, button, watched = std::weak_ptr(seen)] {
+    const auto kept = watched.lock();
+    if (!kept) return timer->deleteLater();
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    kept->push_back({box->text().toStdString(), box->windowTitle().toStdString(), box->icon(), box->standardButtons()});
+    box->button(button)->click();
+  });
+  timer->start();
   return seen;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <string>
 
 #include "word/detail/deflated_part.h"
@@ -63,10 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeflatedPartTest,
                          testing::Values(Case{0, 1}, Case{100, 1000}, Case{3'000'000, 7'001},
                                          Case{5'000'000, 1'500'000}));
 
+// The process's threads, as the kernel counts them.
+int threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+// A part given up before finish() (a failed save) stops and joins its
+// workers while blocks are still queued: none outlives it.
 TEST(DeflatedPart, AnUnfinishedPartIsAbandonedCleanly) {
+  const int before = threadCount();
   const std::string text = sampleText(2'000'000);
-  word::detail::DeflatedPart part(3);
-  part.write(text.data(), text.size());
+  {
+    word::detail::DeflatedPart part(3);
+    part.write(text.data(), text.size());
+    ASSERT_GT(threadCount(), before) << "the part compresses on workers of its own";
+  }
+  EXPECT_EQ(threadCount(), before);
 }
 
 }  // namespace

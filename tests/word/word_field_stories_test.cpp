@@ -98,6 +98,31 @@ TEST_F(FieldStories, NestedFieldsAreUpdatedFromTheInsideOut) {
   EXPECT_THAT(xml, Not(HasSubstr(">JANVIER</w:t>")));
 }
 
+// One paragraph where the nested fields' code is passed over: a result
+// made where the field had none, two fields side by side in one code, and
+// thousands of fields in a row or nested in one another.
+TEST_F(FieldStories, FieldsNestedInOneParagraphReadTheResultsOfTheFieldsInTheirCode) {
+  const std::string withoutResult = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+                                    "xml:space=\"preserve\"> QUOTE \"b\" </w:instrText></w:r><w:r><w:fldChar "
+                                    "w:fldCharType=\"end\"/></w:r>";
+  const std::string threeDeep =
+      nested("IF", nested("IF", withoutResult, "= \"b\" \"a\" \"z\"", "?"), "= \"a\" \"oui\" \"non\"", "?");
+  const std::string sideBySide = nested("QUOTE \"", field("QUOTE x", "?") + "<w:r><w:instrText>-</w:instrText></w:r>" +
+                                                        field("QUOTE y", "?"), "\"", "?");
+  std::string many;
+  for (int n = 0; n < 2000; ++n) many += field("IF " + std::to_string(n) + " = 1999 \"fin\" \"-\"", "?");
+  std::string deep = field("QUOTE \"1\"", "?");
+  for (int n = 0; n < 300; ++n) deep = nested("=", deep, "+ 1", "?");
+  open("<w:p>" + threeDeep + sideBySide + "</w:p><w:p>" + many + "</w:p><w:p>" + deep + "</w:p>");
+  document->Fields().Update();
+  document->SaveAs((dir / "saved.docx").string());
+  // Every result shows, those nested in a code included, in document order.
+  std::string counted;
+  for (int n = 1; n <= 301; ++n) counted += std::to_string(n);
+  EXPECT_EQ(testsupport::visibleText(dir / "saved.docx"),
+            "b" "a" "oui" "x" "y" " x-y \n" + std::string(1999, '-') + "fin\n" + counted + "\n");
+}
+
 TEST_F(FieldStories, LockedAndLayoutBoundFieldsKeepTheirResults) {
   open("<w:p>" + field("DATE", "01/01/2000", "begin\" w:fldLock=\"true") + "</w:p><w:p>" + field("NUMPAGES", "12") +
        "</w:p><w:p><w:fldSimple w:instr=\" TIME \" w:fldLock=\"1\">" + run("08:00") + "</w:fldSimple></w:p><w:p>" +

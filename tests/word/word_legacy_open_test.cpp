@@ -1,4 +1,5 @@
-// Documents.Open of legacy templates: what it refuses, and that it only reads them.
+// Documents.Open of legacy and OpenDocument templates: what it refuses, and
+// that it only reads them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,10 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                             "it is a legacy Word document protected by a password"}),
     [](const testing::TestParamInfo<Refused>& tested) { return std::string(tested.param.name); });
 
-TEST(LegacyOpen, LeavesTheOriginalByteForByteAndKeepsItsName) {
+// A template in a format opened through the converter: the fixture, and the
+// name it is opened under (told by content, so a misleading name too).
+struct Converted {
+  const char* name;
+  const char* fixture;
+  const char* openedAs;
+};
+
+void PrintTo(const Converted& c, std::ostream* os) { *os << c.name; }
+
+class ConvertedOpen : public testing::TestWithParam<Converted> {};
+
+TEST_P(ConvertedOpen, LeavesTheOriginalByteForByteAndKeepsItsName) {
+  const std::string original = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / GetParam().fixture);
   testsupport::TempDir dir;
-  const fs::path path = dir / "template.doc";
-  testsupport::writeFile(path, legacyFixture());
+  const fs::path path = dir / GetParam().openedAs;
+  testsupport::writeFile(path, original);
   const auto before = fs::last_write_time(path);
   word::Application app;
   auto document = app.Documents().Open(path.string());
@@ -79,12 +93,34 @@ TEST(LegacyOpen, LeavesTheOriginalByteForByteAndKeepsItsName) {
   EXPECT_EQ(document->FullName(), path.string());
   document->SaveAs((dir / "saved.docx").string());
   document->Close(0);
-  EXPECT_EQ(testsupport::readFile(path), legacyFixture());
+  EXPECT_EQ(testsupport::readFile(path), original);
   EXPECT_EQ(fs::last_write_time(path), before);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"saved.docx", "template.doc"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"saved.docx", GetParam().openedAs}));
+}
+
+// The OpenDocument fixtures are the demo's order template as LibreOffice
+// saves it (soffice --headless --convert-to odt, and ott).
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedOpen,
+                         testing::Values(Converted{"LegacyDoc", "merge_template.doc", "template.doc"},
+                                         Converted{"OpenDocumentText", "order_template.odt", "template.odt"},
+                                         Converted{"OpenDocumentTemplate", "order_template.ott", "template.ott"},
+                                         Converted{"OpenDocumentNamedDoc", "order_template.odt", "template.doc"}),
+                         [](const testing::TestParamInfo<Converted>& tested) { return std::string(tested.param.name); });
+
+TEST(OpenDocumentOpen, WithoutLibreOfficeFailsNamingTheFormat) {
+  testsupport::TempDir dir;
+  const fs::path path = dir / "template.odt";
+  testsupport::writeFile(path, testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/order_template.odt"));
+  word::Application app;
+  word::OfficeConverter::Options nowhere;
+  nowhere.program = (dir / "bin" / "soffice").string();
+  app.setConverter(std::make_shared<word::OfficeConverter>(nowhere));
+  const platform::Failure failure = testsupport::failureOf([&] { app.Documents().Open(path.string()); });
+  EXPECT_EQ(failure.number(), 53);
+  EXPECT_THAT(failure.description(), HasSubstr("The OpenDocument file " + path.string() + " could not be converted"));
 }
 
 TEST(LegacyOpen, WithoutLibreOfficeFailsAtOnceNamingIt) {

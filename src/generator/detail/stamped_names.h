@@ -23,7 +23,9 @@ class StampedNames {
       : clock_(std::move(clock)), decimalPoint_(decimalPoint) {}
 
   // directory + "/" + prefix + stamp + extension, with a fresh stamp; the
-  // name is remembered as handed out.
+  // name is remembered as handed out. A path that cannot exist is a failure,
+  // never a retry: a NUL in it is 52, a path that cannot be looked at 75,
+  // and 10,000 stamps in a row all taken 67.
   std::string take(const std::string& directory, const std::string& prefix, const std::string& extension);
   // directory + "/" + name + extension when that name is free (neither
   // handed out nor on disk); else take(directory, name + "-", extension),

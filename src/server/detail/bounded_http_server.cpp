@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -18,6 +19,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/mutex.h"
+
 namespace valueserver {
 
 namespace {
@@ -28,7 +31,9 @@ using Clock = std::chrono::steady_clock;
 // refused there; a body up to kWholeBody is waited for before a worker
 // takes the request.
 constexpr std::size_t kLongestHead = CPPHTTPLIB_HEADER_MAX_LENGTH + CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
-constexpr std::size_t kWholeBody = 64 * 1024;
+constexpr std::size_t kWholeBody = std::size_t{64} * 1024;
+constexpr int kListenBacklog = 1024;
+constexpr std::size_t kTrimAfter = std::size_t{1024} * 1024;
 
 int millisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -84,6 +89,12 @@ std::size_t contentLength(std::string_view head) {
   return length;
 }
 
+// Whether a part of a request waits on `fd`; the gate may not have looked yet.
+bool hasInput(int fd) {
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
 enum class Arrival { Incomplete, Complete, Closed };
 
 // Whether the request at the front of `fd`'s input has come in far enough
@@ -113,7 +124,10 @@ class DeadlineStream : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     for (;;) {
       const ssize_t n = ::recv(fd_, ptr, size, 0);
-      if (n >= 0) return n;
+      if (n >= 0) {
+        bytesRead_ += static_cast<std::size_t>(n);
+        return n;
+      }
       if (errno == EINTR) continue;
       if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(fd_, POLLIN, readDeadline_)) {
         cutShort_ = true;
@@ -125,6 +139,7 @@ class DeadlineStream : public httplib::Stream {
   // A read failed or came too late: what follows on the connection is not
   // the start of a request.
   bool cutShort() const { return cutShort_; }
+  std::size_t bytesRead() const { return bytesRead_; }
 
   ssize_t write(const char* ptr, size_t size) override {
     for (;;) {
@@ -164,6 +179,7 @@ class DeadlineStream : public httplib::Stream {
   Clock::time_point readDeadline_;
   std::chrono::milliseconds writeTimeout_;
   bool cutShort_ = false;
+  std::size_t bytesRead_ = 0;
 };
 
 // Runs the listener's task at once, on its own thread: handing a connection
@@ -197,24 +213,28 @@ class BoundedHttpServer::Gate {
     ::close(wake_);
   }
 
-  // A new connection: false when too many are open already.
-  bool admit() {
-    if (open_.fetch_add(1) >= maxConnections_) {
-      open_.fetch_sub(1);
-      return false;
-    }
+  // A new connection. When every slot is taken, the connection that has
+  // waited longest for its request gives up its slot; false when none is
+  // waiting (every connection is being answered). Called on the listening
+  // thread only.
+  bool admit() EXCLUDES(mutex_) {
+    if (open_.fetch_add(1) < maxConnections_) return true;
+    open_.fetch_sub(1);
+    if (!closeLongestWaiting()) return false;
+    open_.fetch_add(1);
     return true;
   }
 
   // Watches `fd` until its next request has come in, for at most `timeout`.
-  void wait(int fd, std::chrono::milliseconds timeout) {
+  void wait(int fd, std::chrono::milliseconds timeout) EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) {
         closeConnection(fd);
         return;
       }
-      waiting_[fd] = {Clock::now() + timeout, 0};
+      const Clock::time_point now = Clock::now();
+      waiting_[fd] = {now, now + timeout, 0};
     }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
@@ -224,8 +244,8 @@ class BoundedHttpServer::Gate {
   }
 
   // A connection a worker is reading or answering.
-  void busy(int fd, bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
+  void busy(int fd, bool on) EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (on) busy_.insert(fd);
     else busy_.erase(fd);
   }
@@ -236,30 +256,31 @@ class BoundedHttpServer::Gate {
     sendAndClose(fd, reply);
   }
 
-  bool stopping() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  bool stopping() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     return stopping_;
   }
 
   // Closes the waiting connections and cuts the busy ones short.
-  void stop() {
+  void stop() EXCLUDES(mutex_) {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      platform::MutexLock lock(mutex_);
       if (stopping_) return;
       stopping_ = true;
       for (int fd : busy_) ::shutdown(fd, SHUT_RDWR);
     }
     notify();
     thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const auto& [fd, waiting] : waiting_) closeConnection(fd);
     waiting_.clear();
   }
 
  private:
   struct Waiting {
+    Clock::time_point since;
     Clock::time_point deadline;
-    std::size_t seen;  // bytes of the request already in
+    std::size_t seen = 0;  // bytes of the request already in
   };
 
   void notify() {
@@ -267,13 +288,13 @@ class BoundedHttpServer::Gate {
     (void)::write(wake_, &one, sizeof one);
   }
 
-  void watch() {
+  void watch() EXCLUDES(mutex_) {
     epoll_event events[64];
     for (;;) {
       const int count = ::epoll_wait(epoll_, events, 64, nearestDeadline());
       std::vector<int> ready;
       {
-        std::lock_guard<std::mutex> lock(mutex_);
+        platform::MutexLock lock(mutex_);
         if (stopping_) return;
         for (int i = 0; i < count; ++i) {
           const int fd = events[i].data.fd;
@@ -296,13 +317,12 @@ class BoundedHttpServer::Gate {
     }
   }
 
-  void release(std::map<int, Waiting>::iterator at) {
+  void release(std::map<int, Waiting>::iterator at) REQUIRES(mutex_) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, at->first, nullptr);
     waiting_.erase(at);
   }
 
-  // Under the lock.
-  void expire() {
+  void expire() REQUIRES(mutex_) {
     const Clock::time_point now = Clock::now();
     for (auto it = waiting_.begin(); it != waiting_.end();) {
       auto next = std::next(it);
@@ -316,8 +336,20 @@ class BoundedHttpServer::Gate {
     }
   }
 
-  int nearestDeadline() {
-    std::lock_guard<std::mutex> lock(mutex_);
+  // A client that had begun its request is told why it is cut off.
+  bool closeLongestWaiting() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
+    if (waiting_.empty()) return false;
+    auto longest = std::min_element(waiting_.begin(), waiting_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.since < b.second.since; });
+    const int fd = longest->first;
+    release(longest);
+    closeConnection(fd, hasInput(fd) ? kTooManyConnections : std::string_view());
+    return true;
+  }
+
+  int nearestDeadline() EXCLUDES(mutex_) {
+    platform::MutexLock lock(mutex_);
     if (waiting_.empty()) return -1;
     Clock::time_point nearest = Clock::time_point::max();
     for (const auto& [fd, waiting] : waiting_) nearest = std::min(nearest, waiting.deadline);
@@ -329,10 +361,10 @@ class BoundedHttpServer::Gate {
   const int epoll_;
   const int wake_;
   std::atomic<std::size_t> open_{0};
-  std::mutex mutex_;
-  bool stopping_ = false;
-  std::map<int, Waiting> waiting_;
-  std::set<int> busy_;
+  platform::Mutex mutex_;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::map<int, Waiting> waiting_ GUARDED_BY(mutex_);
+  std::set<int> busy_ GUARDED_BY(mutex_);
   std::thread thread_;
 };
 
@@ -347,12 +379,16 @@ BoundedHttpServer::~BoundedHttpServer() { shutdown(); }
 int BoundedHttpServer::bindExclusively(const std::string& host, int port) {
   // SO_REUSEADDR alone lets a restarted server bind while old connections
   // linger, yet never next to a listener that still runs.
-  set_socket_options([](socket_t sock) {
+  set_socket_options([this](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening_ = sock;
   });
-  if (port == 0) return bind_to_any_port(host);
-  return bind_to_port(host, port) ? port : -1;
+  const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+  // The HTTP library's queue of 5 unaccepted connections would refuse a
+  // burst in the kernel, before the gate can choose whom to let go.
+  if (bound >= 0) ::listen(listening_, kListenBacklog);
+  return bound;
 }
 
 void BoundedHttpServer::shutdown() {
@@ -381,6 +417,9 @@ void BoundedHttpServer::serve(int fd) {
   bool closed = false;
   const bool answered = process_request(stream, false, closed, nullptr);
   gate_->busy(fd, false);
+  // The request, its answer and whatever its handler made are freed; after a
+  // large one that is megabytes the allocator would otherwise keep.
+  if (stream.bytesRead() >= kTrimAfter) ::malloc_trim(0);
   if (!answered || closed || stream.cutShort() || gate_->stopping()) return gate_->closeConnection(fd);
   gate_->wait(fd, limits_.idleTimeout);
 }

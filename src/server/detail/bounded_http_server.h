@@ -2,8 +2,10 @@
 //
 // A connection gets a worker thread only once its request head (and a body
 // of up to 64 KiB, whole) has arrived: until then it waits in one gate
-// thread, within the bounds of ConnectionLimits. The routes and the other
-// settings are httplib::Server's.
+// thread, within the bounds of ConnectionLimits, and a connection that
+// comes when every slot is taken pushes out the one that has waited longest
+// for its head, so that clients trickling their heads cannot keep others
+// out. The routes and the other settings are httplib::Server's.
 //
 // Only value_server.cpp includes this header (the HTTP library is a private
 // dependency of the server).
@@ -13,10 +15,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "server/detail/connection_limits.h"
@@ -49,6 +49,7 @@ class BoundedHttpServer : public httplib::Server {
   std::unique_ptr<Gate> gate_;
   std::unique_ptr<httplib::ThreadPool> workers_;
   std::atomic<bool> shutDown_{false};
+  int listening_ = -1;  // the socket bindExclusively bound
 };
 
 }  // namespace valueserver

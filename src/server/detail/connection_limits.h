@@ -10,7 +10,10 @@ namespace valueserver {
 struct ConnectionLimits {
   // Threads answering requests; a request gets one only once it has come in.
   std::size_t workers = 8;
-  // Connections open at once; one more is answered 503 and closed.
+  // Connections open at once. One more takes the slot of the connection that
+  // has waited longest for its request head (closed, told 503 when it had
+  // begun one); when every open connection is being answered, the new one
+  // is answered 503 and closed.
   std::size_t maxConnections = 256;
   // From the connection (or the end of the previous request) to the end of
   // the request head; beyond it the connection is closed (408 when part of

@@ -4,7 +4,7 @@ namespace valueserver {
 
 ConnectionPool::Lease ConnectionPool::lease() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    platform::MutexLock lock(mutex_);
     if (!idle_.empty()) {
       std::unique_ptr<ReadConnection> connection = std::move(idle_.back());
       idle_.pop_back();
@@ -15,7 +15,7 @@ ConnectionPool::Lease ConnectionPool::lease() {
 }
 
 void ConnectionPool::giveBack(std::unique_ptr<ReadConnection> connection) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  platform::MutexLock lock(mutex_);
   idle_.push_back(std::move(connection));
 }
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "server/read_connection.h"
 
 namespace valueserver {
@@ -31,14 +31,14 @@ class ConnectionPool {
   };
 
   // An idle connection, or a new one (which may fail as Database does).
-  Lease lease();
+  Lease lease() EXCLUDES(mutex_);
 
  private:
-  void giveBack(std::unique_ptr<ReadConnection> connection);
+  void giveBack(std::unique_ptr<ReadConnection> connection) EXCLUDES(mutex_);
 
   std::string path_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<ReadConnection>> idle_;
+  platform::Mutex mutex_;
+  std::vector<std::unique_ptr<ReadConnection>> idle_ GUARDED_BY(mutex_);
 };
 
 }  // namespace valueserver

@@ -142,17 +142,17 @@ class StoryUpdate {
       : computer_(computer), tableOf_(std::move(tableOf)), updated_(std::move(updated)) {}
 
   // True when the field's result was rewritten.
-  bool update(const fields::FieldNode& node) {
+  bool update(fields::FieldNode& node) {
     if (node.locked) return false;
-    std::string code = fields::codeOf(node.field.begin);
+    std::string code = fields::codeOf(node);
     if (fields::keepsStoredResult(code)) return false;
     bool nestedChanged = false;
-    for (const fields::FieldNode& nested : node.inCode) nestedChanged = update(nested) || nestedChanged;
-    if (nestedChanged) code = fields::codeOf(node.field.begin);
+    for (fields::FieldNode& nested : node.inCode) nestedChanged = update(nested) || nestedChanged;
+    if (nestedChanged) code = fields::codeOf(node);
     const std::optional<std::string> result =
-        computer_.compute(code, tableOf_(node.field.paragraph), fields::storedResult(node.field));
+        computer_.compute(code, tableOf_(node.field.paragraph), fields::storedResult(node));
     if (!result) return nestedChanged;
-    fields::setResult({code, node.field.begin, node.field.paragraph}, *result, lookOf(code));
+    fields::setResult(node, *result, lookOf(code));
     if (updated_) updated_(node.field);
     return true;
   }
@@ -197,19 +197,24 @@ void updateMainText(DocumentState& state, fields::FieldComputer& computer) {
     }
     return nullptr;
   };
+  PendingReindex changed(state);
   std::optional<CellContext> cell;
   auto tableOf = [&](pugi::xml_node paragraph) -> const fields::TableContext* {
     auto found = paragraphs.find(paragraph.internal_object());
     if (found == paragraphs.end() || !found->second->cell) return nullptr;
+    changed.flush();  // the formula reads cells
     cell.emplace(state, *found->second->cell);
     return &*cell;
   };
   StoryUpdate story(computer, tableOf, [&](const fields::FieldRef& field) {
     state.markChanged();
-    if (Paragraph* p = indexedHolder(field.paragraph)) state.reindex(p);
+    if (Paragraph* p = indexedHolder(field.paragraph)) changed.add(p);
   });
-  for (const fields::FieldNode& node : fields::findFieldTree(state.body())) {
-    if (indexedHolder(node.field.paragraph) && endsWithin(node.field.begin, node.field.paragraph)) story.update(node);
+  FieldEnds ends;
+  for (fields::FieldNode& node : fields::findFieldTree(state.body())) {
+    if (indexedHolder(node.field.paragraph) && ends.endsWithin(node.field.begin, node.field.paragraph)) {
+      story.update(node);
+    }
   }
 }
 
@@ -222,9 +227,10 @@ void updateOtherStory(DocumentState& state, const std::string& name, fields::Fie
   StoryUpdate story(
       computer, [](pugi::xml_node) -> const fields::TableContext* { return nullptr; },
       [&](const fields::FieldRef&) { changed = true; });
-  for (const fields::FieldNode& node : fields::findFieldTree(document.document_element())) {
-    if (isInTable(node.field.paragraph) && fields::isCalculated(fields::codeOf(node.field.begin))) continue;
-    if (endsWithin(node.field.begin, node.field.paragraph)) story.update(node);
+  FieldEnds ends;
+  for (fields::FieldNode& node : fields::findFieldTree(document.document_element())) {
+    if (isInTable(node.field.paragraph) && fields::isCalculated(fields::codeOf(node))) continue;
+    if (ends.endsWithin(node.field.begin, node.field.paragraph)) story.update(node);
   }
   if (!changed) return;
   std::ostringstream out;
@@ -234,21 +240,42 @@ void updateOtherStory(DocumentState& state, const std::string& name, fields::Fie
 
 }  // namespace
 
-bool endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
+bool FieldEnds::endsWithin(pugi::xml_node begin, pugi::xml_node paragraph) {
   if (named(begin, "w:fldSimple")) return true;
-  std::vector<pugi::xml_node> marks;
-  collectFieldChars(paragraph, marks);
-  int depth = -1;
-  for (pugi::xml_node mark : marks) {
-    const std::string type = mark.attribute("w:fldCharType").value();
-    if (depth < 0) {
-      if (mark.parent() == begin && type == "begin") depth = 0;
-      if (depth < 0) continue;
+  if (paragraph != paragraph_) {
+    paragraph_ = paragraph;
+    ending_.clear();
+    std::vector<pugi::xml_node> marks;
+    collectFieldChars(paragraph, marks);
+    // Each begin matched with its end, as a count of the marks from a
+    // field's first begin mark would; a run's later begin marks are nested ones.
+    struct Open {
+      pugi::xml_node_struct* run;
+      bool first;
+    };
+    std::vector<Open> open;
+    std::unordered_set<pugi::xml_node_struct*> begun;
+    for (pugi::xml_node mark : marks) {
+      const std::string_view type = mark.attribute("w:fldCharType").value();
+      if (type == "begin") {
+        pugi::xml_node_struct* run = mark.parent().internal_object();
+        open.push_back({run, begun.insert(run).second});
+      } else if (type == "end" && !open.empty()) {
+        if (open.back().first) ending_.insert(open.back().run);
+        open.pop_back();
+      }
     }
-    if (type == "begin") ++depth;
-    if (type == "end" && --depth == 0) return true;
   }
-  return false;
+  return ending_.contains(begin.internal_object());
+}
+
+void PendingReindex::add(Paragraph* p) {
+  if (pending_.empty() || pending_.back() != p) pending_.push_back(p);
+}
+
+void PendingReindex::flush() {
+  for (Paragraph* p : pending_) state_.reindex(p);
+  pending_.clear();
 }
 
 fields::DocumentFacts documentFacts(const DocumentState& state) {

@@ -13,6 +13,7 @@
 #include "word/detail/document_state.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
+#include "word/detail/rtf_check.h"
 
 namespace word::detail {
 
@@ -21,7 +22,7 @@ namespace {
 // The first bytes of the file, enough to tell its kind; "" when it cannot
 // be read, which the package reader then reports in its own words.
 std::string headOf(const std::string& path) {
-  std::string head(8, '\0');
+  std::string head(headBytes, '\0');
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return "?";
   ssize_t got;
@@ -32,14 +33,15 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path) {
+// `what` names the file's format in the failure ("legacy file").
+std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path, const std::string& what) {
   const platform::PrivateFolder folder("talvero-open-");
   const std::string converted = folder / "converted.docx";
   try {
     app->converter().convert({path, converted, "docx"});
   } catch (const platform::Failure& failure) {
-    throw platform::Failure(failure.number(), "The legacy file " + path +
-                                                  " could not be converted to open it: " + failure.description());
+    throw platform::Failure(failure.number(),
+                            "The " + what + " " + path + " could not be converted to open it: " + failure.description());
   }
   return std::make_shared<DocumentState>(&app->conventions(), path, platform::readFileBytes(converted));
 }
@@ -53,10 +55,15 @@ std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
-      return openConverted(app, path);
+      return openConverted(app, path, "legacy file");
     }
     case FileKind::rtf:
-      return openConverted(app, path);
+      if (const std::optional<std::string> damage = rtfDamage(platform::readFileBytes(path))) {
+        throw errors::unreadableFile(path, *damage);
+      }
+      return openConverted(app, path, "legacy file");
+    case FileKind::openDocument:
+      return openConverted(app, path, "OpenDocument file");
     default:
       return std::make_shared<DocumentState>(&app->conventions(), path);
   }

@@ -1,5 +1,6 @@
-// Opening legacy templates: a legacy binary Word file (.doc, .dot) or an RTF
-// file, told by its content, is converted to .docx in a private temporary
+// Opening templates of other formats: a legacy binary Word file (.doc, .dot),
+// an RTF file or an OpenDocument text (.odt, .ott, LibreOffice's own), told by
+// its content, is converted to .docx in a private temporary
 // folder, which goes once the converted package is read. The original is
 // only read.
 #pragma once
@@ -16,10 +17,11 @@ namespace word::detail {
 class DocumentState;
 
 // The state of the document at `path`, whatever its format: a .docx package
-// read as it is, a legacy file converted by the application's converter
+// read as it is, a file of another format converted by the application's converter
 // first (asked for only then: the shared one starts at its first use). The state
 // keeps `path` as its name. Fails with errors::unreadableFile for an empty
-// file and for a legacy file that is damaged, holds no Word document or is
+// file, for a legacy file that is damaged (an RTF file whose groups do not
+// close, see rtf_check.h, included), holds no Word document or is
 // protected by a password; with the converter's number and its cause when
 // the conversion fails.
 std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path);

@@ -1,9 +1,5 @@
 #include "word/detail/package.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -15,8 +11,7 @@
 #include <pugixml.hpp>
 #include <utility>
 
-#include "platform/removal_on_interrupt.h"
-#include "platform/temp_files.h"
+#include "platform/atomic_file.h"
 #include "word/detail/deflated_part.h"
 #include "word/detail/errors.h"
 
@@ -298,103 +293,12 @@ std::string Package::write(const DeflatedPart* mainPart, const std::map<std::str
   return bytes;
 }
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Temporary files of a save are hidden siblings of the output: "." + its
-// name + "." + six random characters.
-std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
-constexpr std::size_t kRandomPart = 6;
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-// Removes the temporary files of earlier saves of `target` that were killed
-// before they could clean up: the user's own regular files that no running
-// save holds locked.
-void removeStaleTemporaries(const fs::path& folder, const fs::path& target) {
-  const std::string prefix = temporaryPrefix(target);
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + kRandomPart || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(it->path().c_str());
-    }
-    ::close(fd);
-  }
-}
-
-// A document saved into the shared temporary folder is readable by its
-// owner alone, as the other files the system puts there; elsewhere it keeps
-// the mode of the file it replaces, or gets the one a plain create gives.
-mode_t modeFor(const fs::path& folder, const std::string& path) {
-  if (sameFile(folder, platform::temporaryDirectory())) return 0600;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Only a regular file is ever replaced: a device, a FIFO, a symbolic link
-// or a folder at `path` is refused.
-void requireReplaceable(const std::string& path) {
-  struct stat existing {};
-  if (::lstat(path.c_str(), &existing) != 0) return;
-  if (S_ISDIR(existing.st_mode)) throw errors::saveFailed(path, "it is a folder");
-  if (S_ISLNK(existing.st_mode)) throw errors::saveFailed(path, "it is a symbolic link, which is not replaced");
-  if (!S_ISREG(existing.st_mode)) throw errors::saveFailed(path, "it is not a regular file, which is not replaced");
-}
-
-}  // namespace
-
 void writeFileAtomically(const std::string& path, const std::string& bytes) {
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw errors::saveFailed(path, "the folder does not exist");
-  requireReplaceable(path);
-  removeStaleTemporaries(folder, target);
-
-  std::string temporary = (folder / (temporaryPrefix(target) + std::string(kRandomPart, 'X'))).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) throw errors::saveFailed(path, std::strerror(errno));
-  // The lock tells a later save that this file is not stale.
-  ::flock(fd, LOCK_EX);
-  platform::RemovalOnInterrupt removal(temporary);
-  auto fail = [&](int code) {
-    ::unlink(temporary.c_str());
-    ::close(fd);
-    return errors::saveFailed(path, std::strerror(code));
-  };
-  if (::fchmod(fd, modeFor(folder, path)) != 0) throw fail(errno);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw fail(n < 0 ? errno : EIO);
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) throw fail(errno);
   try {
-    requireReplaceable(path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    ::close(fd);
-    throw;
+    platform::writeFileAtomically(path, bytes, platform::FileMode::KeepReplaced);
+  } catch (const platform::FileWriteFailure& failure) {
+    throw errors::saveFailed(path, failure.cause());
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
-  ::close(fd);
 }
 
 }  // namespace word::detail

@@ -62,14 +62,9 @@ class Package {
   long long mainIndex_ = -1;
 };
 
-// Writes `bytes` at `path` through a temporary file in the same folder and a
-// rename, so that a failing write never leaves a truncated file behind.
-// Only a regular file at `path` is replaced; anything else (a device, a FIFO,
-// a symbolic link, a folder) fails. The temporary file (".NAME.XXXXXX") is
-// removed on SIGINT and SIGTERM, and those that killed saves of `path` left
-// behind are removed by the next save. In the temporary folder the file gets
-// mode 0600; elsewhere the mode of the file it replaces, or the umask's.
-// Throws errors::saveFailed.
+// Writes `bytes` at `path` through platform::writeFileAtomically: only a
+// regular file is replaced, and it keeps its mode (0600 in the temporary
+// folder). Throws errors::saveFailed naming the cause.
 void writeFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace word::detail

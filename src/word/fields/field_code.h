@@ -57,22 +57,34 @@ struct FieldRef {
 // outermost first; nested fields are not returned. Deleted revisions are skipped.
 std::vector<FieldRef> findFields(pugi::xml_node story);
 
+// The marks of a complex field: its w:fldChar elements of type begin,
+// separate (null when it has none) and end, matched as Word nests fields.
+struct FieldMarks {
+  pugi::xml_node begin;
+  pugi::xml_node separate;
+  pugi::xml_node end;
+};
+
 // The fields of a story as Word nests them: each with the fields nested in
 // its code, updated before it. Fields nested in a result are not listed (an
-// update replaces them with the result).
+// update replaces them with the result). The marks let the functions below
+// pass over the nested fields' code without walking it, so that reading and
+// rewriting a field costs as much as its own markup; they hold while the
+// tree's fields are changed through these functions only.
 struct FieldNode {
   FieldRef field;  // its code is read afresh by codeOf
   bool locked = false;
+  FieldMarks marks;  // empty for a w:fldSimple
   std::vector<FieldNode> inCode;
 };
 std::vector<FieldNode> findFieldTree(pugi::xml_node story);
 
 // The code of a field as it stands now: the instruction text, with the
 // results of the fields nested in it.
-std::string codeOf(pugi::xml_node begin);
+std::string codeOf(const FieldNode& node);
 
 // The text the field shows now: its result's visible text.
-std::string storedResult(const FieldRef& field);
+std::string storedResult(const FieldNode& node);
 
 // Which formatting a new result takes: that of the result's first run (or
 // of the field's first run when it has no result), as \* MERGEFORMAT keeps
@@ -81,6 +93,8 @@ enum class ResultLook { OfTheResult, OfTheCode };
 
 // Replaces the field's shown result by `result`, in the formatting `look` names.
 void setResult(const FieldRef& field, const std::string& result, ResultLook look = ResultLook::OfTheResult);
+// The same for a field of a tree, whose marks follow the change.
+void setResult(FieldNode& node, const std::string& result, ResultLook look = ResultLook::OfTheResult);
 
 // Replaces the field by its result, runs and formatting kept: the field's
 // marks and instruction go, the text it shows stays, as plain text that no

@@ -166,7 +166,7 @@ class FieldTreeFinder {
     if (node.type() != pugi::node_element) return false;
     if (isProperties(node) || isDeleted(node)) return true;
     if (named(node, "w:fldSimple")) {
-      FieldNode simple{{node.attribute("w:instr").value(), node, ancestor(node, "w:p")}, isOn(node.attribute("w:fldLock")), {}};
+      FieldNode simple{{node.attribute("w:instr").value(), node, ancestor(node, "w:p")}, isOn(node.attribute("w:fldLock")), {}, {}};
       place(std::move(simple), inCodeHere());
       return true;
     }
@@ -176,14 +176,17 @@ class FieldTreeFinder {
       Open open;
       open.node.field = {std::string(), ancestor(node, "w:r"), pugi::xml_node()};
       open.node.locked = isOn(node.attribute("w:fldLock"));
+      open.node.marks.begin = node;
       open.listed = inCodeHere();
       open_.push_back(std::move(open));
     } else if (type == "separate" && !open_.empty()) {
       open_.back().separated = true;
+      if (!open_.back().node.marks.separate) open_.back().node.marks.separate = node;
       if (!open_.back().node.field.paragraph) open_.back().node.field.paragraph = ancestor(node, "w:p");
     } else if (type == "end" && !open_.empty()) {
       Open done = std::move(open_.back());
       open_.pop_back();
+      done.node.marks.end = node;
       if (!done.node.field.paragraph) done.node.field.paragraph = ancestor(node, "w:p");
       if (done.listed) place(std::move(done.node), true);
     }
@@ -225,6 +228,12 @@ struct ComplexField {
   pugi::xml_node separate;
   pugi::xml_node end;
 };
+
+// The runs of a field whose marks are known.
+ComplexField runsOf(const FieldMarks& marks) {
+  if (!marks.end) return {};
+  return {marks.separate ? ancestor(marks.separate, "w:r") : pugi::xml_node(), ancestor(marks.end, "w:r")};
+}
 
 ComplexField locate(pugi::xml_node begin) {
   ComplexField field;
@@ -301,10 +310,12 @@ pugi::xml_node firstCodeRun(const ComplexField& field, pugi::xml_node begin) {
   return begin;
 }
 
-void setComplexResult(pugi::xml_node begin, const std::string& result, ResultLook look) {
-  ComplexField field = locate(begin);
+// Returns the run of the separator, made when the field had none; null when
+// the field is left as it is.
+pugi::xml_node setComplexResult(pugi::xml_node begin, ComplexField field, const std::string& result,
+                                ResultLook look) {
   // Marks sharing one run leave no room for result runs between them.
-  if (!field.end || field.end == field.separate || field.end == begin) return;
+  if (!field.end || field.end == field.separate || field.end == begin) return {};
   if (!field.separate) {
     PropertiesCopy properties(begin);
     field.separate = field.end.parent().insert_child_before("w:r", field.end);
@@ -318,6 +329,7 @@ void setComplexResult(pugi::xml_node begin, const std::string& result, ResultLoo
   pugi::xml_node run = field.separate.parent().insert_child_after("w:r", field.separate);
   if (properties.node()) run.append_copy(properties.node());
   appendText(run, "w:t", result);
+  return field.separate;
 }
 
 void setSimpleResult(pugi::xml_node field, const std::string& result) {
@@ -399,8 +411,13 @@ std::vector<FieldRef> findFields(pugi::xml_node story) { return FieldFinder().fi
 
 std::vector<FieldNode> findFieldTree(pugi::xml_node story) { return FieldTreeFinder().find(story); }
 
-std::string codeOf(pugi::xml_node begin) {
-  if (named(begin, "w:fldSimple")) return begin.attribute("w:instr").value();
+namespace {
+
+// The code of the field begun in the run `begin`; the complex fields nested
+// in it whose marks `nested` holds, in document order, are passed over from
+// their begin to their separator, their code never read.
+std::string codeFrom(pugi::xml_node begin, const std::vector<const FieldMarks*>& nested) {
+  std::size_t next = 0;  // the first of `nested` not passed yet
   // The field's own runs sit among its paragraph's; a story around it is
   // not needed: the walk ends at the field's end.
   std::vector<bool> levels;  // per open field: its separator was passed
@@ -409,6 +426,13 @@ std::string codeOf(pugi::xml_node begin) {
     bool skip = node.type() == pugi::node_element && (isProperties(node) || isDeleted(node));
     if (!skip && named(node, "w:fldChar")) {
       const std::string type = fldCharType(node);
+      if (type == "begin" && levels.size() == 1 && !levels[0] && next < nested.size() &&
+          nested[next]->begin == node) {
+        const FieldMarks& marks = *nested[next++];
+        if (marks.separate) levels.push_back(true);
+        node = nextInOrder(marks.separate ? marks.separate : marks.end, true);
+        continue;
+      }
       if (type == "begin") levels.push_back(false);
       if (type == "separate" && !levels.empty()) levels.back() = true;
       if (type == "end" && !levels.empty()) {
@@ -430,30 +454,53 @@ std::string codeOf(pugi::xml_node begin) {
   return code;
 }
 
-void setResult(const FieldRef& field, const std::string& result, ResultLook look) {
-  if (named(field.begin, "w:fldSimple")) {
-    setSimpleResult(field.begin, result);
-  } else if (named(field.begin, "w:r")) {
-    setComplexResult(field.begin, result, look);
-  }
-}
-
-std::string storedResult(const FieldRef& field) {
+std::string resultText(pugi::xml_node begin, const ComplexField& complex) {
   std::string shown;
   auto collect = [&](pugi::xml_node from, pugi::xml_node to) {
-    for (pugi::xml_node node = nextInOrder(from, from != field.begin); node && node != to;) {
+    for (pugi::xml_node node = nextInOrder(from, from != begin); node && node != to;) {
       if (named(node, "w:t")) shown += node.text().get();
       node = nextInOrder(node, isDeleted(node) || isProperties(node));
     }
   };
-  if (named(field.begin, "w:fldSimple")) {
-    collect(field.begin, nextInOrder(field.begin, true));
-  } else if (named(field.begin, "w:r")) {
-    const ComplexField complex = locate(field.begin);
+  if (named(begin, "w:fldSimple")) {
+    collect(begin, nextInOrder(begin, true));
+  } else if (named(begin, "w:r")) {
     if (complex.separate && complex.end && complex.separate != complex.end) collect(complex.separate, complex.end);
   }
   return shown;
 }
+
+}  // namespace
+
+std::string codeOf(const FieldNode& node) {
+  const pugi::xml_node begin = node.field.begin;
+  if (named(begin, "w:fldSimple")) return begin.attribute("w:instr").value();
+  std::vector<const FieldMarks*> nested;
+  for (const FieldNode& inner : node.inCode) {
+    if (inner.marks.begin) nested.push_back(&inner.marks);
+  }
+  return codeFrom(begin, nested);
+}
+
+void setResult(const FieldRef& field, const std::string& result, ResultLook look) {
+  if (named(field.begin, "w:fldSimple")) {
+    setSimpleResult(field.begin, result);
+  } else if (named(field.begin, "w:r")) {
+    setComplexResult(field.begin, locate(field.begin), result, look);
+  }
+}
+
+void setResult(FieldNode& node, const std::string& result, ResultLook look) {
+  const pugi::xml_node begin = node.field.begin;
+  if (named(begin, "w:fldSimple")) {
+    setSimpleResult(begin, result);
+  } else if (named(begin, "w:r")) {
+    const pugi::xml_node separate = setComplexResult(begin, runsOf(node.marks), result, look);
+    if (separate && !node.marks.separate) node.marks.separate = separate.child("w:fldChar");
+  }
+}
+
+std::string storedResult(const FieldNode& node) { return resultText(node.field.begin, runsOf(node.marks)); }
 
 void unlink(const FieldRef& field) {
   if (named(field.begin, "w:fldSimple")) {
