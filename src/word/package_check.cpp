@@ -11,7 +11,7 @@ namespace word {
 
 namespace {
 
-// A legacy file opens only through a file, and the application's converter;
+// A legacy or OpenDocument file opens only through a file, and the application's converter;
 // the failure names the template, not the file made for it.
 void checkLegacy(const std::string& name, detail::FileKind kind, const std::string& bytes) {
   const platform::PrivateFolder folder("talvero-check-");
@@ -30,8 +30,10 @@ void checkLegacy(const std::string& name, detail::FileKind kind, const std::stri
 }  // namespace
 
 void checkPackage(const std::string& name, std::string bytes) {
-  const detail::FileKind kind = detail::fileKindOf(std::string_view(bytes).substr(0, 8));
-  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf) return checkLegacy(name, kind, bytes);
+  const detail::FileKind kind = detail::fileKindOf(bytes);
+  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf || kind == detail::FileKind::openDocument) {
+    return checkLegacy(name, kind, bytes);
+  }
   detail::DocumentState opened(nullptr, name, std::move(bytes));
 }
 
