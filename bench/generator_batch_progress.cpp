@@ -8,16 +8,22 @@
 // interleaved document by document: each document's time runs from its
 // count to the next one's, the count written before every other document,
 // and a second batch swaps which, so that every order is made once each
-// way. The batch's time with the count on every document and without any
-// is the sum of its documents' times each way; their ratio is printed. The
-// first document (made on leaving the batch's options) and the last (timed
-// with finTraitement) are left out of both sides.
+// way. Within a batch the ratio of the documents' times with the count to
+// those without is free of the batch's own pace (a loaded machine runs one
+// batch slower than the next), but holds the cost difference of the orders
+// picked each way; the second batch holds its inverse, so the geometric
+// mean of the two batches' ratios is the count's alone: the ratio of a whole
+// batch with a count to one without. It is printed, and again without each
+// side's slowest 1% of documents (stalls dealt out at random). The first
+// document (made on leaving the batch's options) and the last (timed with
+// finTraitement) are left out of both sides.
 //
 //   bench_generator_batch_progress [OBJECTS]   (default 1000)
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,9 +45,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sides {
-  double with = 0, without = 0;
+  std::vector<double> with, without;  // each document's seconds
   int made = 0;
 };
+
+double sum(std::vector<double> seconds) {
+  double total = 0;
+  for (double s : seconds) total += s;
+  return total;
+}
+
+// Without the slowest 1%.
+double trimmedSum(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  seconds.resize(seconds.size() - seconds.size() / 100);
+  return sum(seconds);
+}
 
 // One batch cycle over `oids` on a headless page, without saving; the count
 // written before the documents `counted` picks (numbered from 1).
@@ -64,8 +83,9 @@ Sides batch(const std::string& host, const std::vector<std::string>& oids, bool 
   observer.progress = [&](int current, int total) {
     const Clock::time_point now = Clock::now();
     // The document before this count, unless it was the first.
-    if (current > 2)
-      (previousCounted ? sides.with : sides.without) += std::chrono::duration<double>(now - previous).count();
+    if (current > 2) {
+      (previousCounted ? sides.with : sides.without).push_back(std::chrono::duration<double>(now - previous).count());
+    }
     previousCounted = counted(current);
     if (previousCounted) {
       std::fprintf(terminal, "%s\n", generator::progressLine(current, total).c_str());
@@ -109,13 +129,18 @@ int main(int argc, char** argv) {
   std::fclose(terminal);
   server.stop();
 
-  const double with = first.with + second.with;
-  const double without = first.without + second.without;
-  const double ratio = with / without;
+  auto ratioOf = [&](double (*total)(std::vector<double>)) {
+    return std::sqrt(total(first.with) / total(first.without) * (total(second.with) / total(second.without)));
+  };
+  const double ratio = ratioOf([](std::vector<double> s) { return sum(s); });
+  const double trimmedRatio = ratioOf(trimmedSum);
   std::printf("generator batch with and without its count, %d objects on loopback (interleaved by document)\n",
               objects);
   std::printf("  documents made: %d and %d, message boxes: %d\n", first.made, second.made, box.count());
-  std::printf("  the batch's documents: %.3f s with the count before each, %.3f s without any\n", with, without);
-  std::printf("  ratio with / without: %.4f (target at most 1.02): %s\n", ratio, ratio <= 1.02 ? "met" : "NOT MET");
+  std::printf("  first batch: %.3f s with the count, %.3f s without; second: %.3f s with, %.3f s without\n",
+              sum(first.with), sum(first.without), sum(second.with), sum(second.without));
+  std::printf("  ratio without each side's slowest 1%% of documents: %.4f\n", trimmedRatio);
+  std::printf("  ratio of a batch with the count to one without: %.4f (target at most 1.02): %s\n", ratio,
+              ratio <= 1.02 ? "met" : "NOT MET");
   return first.made == objects && second.made == objects && box.count() == 0 ? 0 : 1;
 }
