@@ -253,13 +253,13 @@ TEST_F(GenerateCommand, OnTheScreenTheSaveFolderAndThePrintAreTheUsersChoices) {
 // command waits for the user to close the window, then prints the document.
 TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
   testsupport::PrivateXServer x;
-  std::string command = "exec env DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb TEMP=" +
+  std::string command = "env DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb TEMP=" +
                         testsupport::shellQuoted(temp_.path().string()) + " timeout 60 " +
                         testsupport::shellQuoted(TALVERO_BINARY);
   std::vector<std::string> args = base({orderId(0)});
   args.push_back("--gui");
   for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
-  testsupport::RunningProgram run("/bin/sh", {"-c", command});
+  testsupport::RunningProgram run("/bin/sh", {"-c", command + "; echo $?"});
   auto made = [&] {
     for (const auto& entry : fs::directory_iterator(temp_.path())) {
       if (entry.path().extension() == ".doc" && entry.path().filename().string().starts_with("Order")) return true;
@@ -275,7 +275,7 @@ TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
   EXPECT_TRUE(x.closeWindow("talvero")) << "the window is still up";
   const fs::path document = run.readLine();
   EXPECT_EQ(document.parent_path(), temp_.path());
-  EXPECT_EQ(run.terminate(), 0);
+  EXPECT_EQ(run.readLine(), "0");
 }
 
 // A type that would break the one path a line output, or arrive as an
