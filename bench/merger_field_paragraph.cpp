@@ -7,8 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "docx_builder.h"
 #include "merger/xml_parser.h"
@@ -48,42 +49,55 @@ std::string nested(int count) {
   return paragraph + "</w:p>";
 }
 
-double mergeSeconds(const std::string& paragraph, int runs, platform::MessageBox& box) {
-  const testsupport::TempDir dir;
-  const auto path = dir / "fields.docx";
-  testsupport::writeDocx(path, paragraph);
-  pugi::xml_document values;
-  templating::loadXml(values, "<values/>");
-  auto application = std::make_shared<word::Application>();
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    merger::XmlParser parser(box);
-    parser.wo(application);
-    parser.word_filename(path.string());
-    parser.xDoc(values);
-    parser.save_as_location((dir / "merged.docx").string());
-    parser.find_replace_in_Word();
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+// One merge of a template at a time, each in the same application.
+class Merges {
+ public:
+  Merges(const std::string& paragraph, platform::MessageBox& box) : box_(box) {
+    testsupport::writeDocx(path_, paragraph);
+    templating::loadXml(values_, "<values/>");
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
+  double seconds() {
+    const auto start = std::chrono::steady_clock::now();
+    merger::XmlParser parser(box_);
+    parser.wo(application_);
+    parser.word_filename(path_.string());
+    parser.xDoc(values_);
+    parser.save_as_location((dir_ / "merged.docx").string());
+    parser.find_replace_in_Word();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  platform::MessageBox& box_;
+  const testsupport::TempDir dir_;
+  const std::filesystem::path path_ = dir_ / "fields.docx";
+  pugi::xml_document values_;
+  std::shared_ptr<word::Application> application_ = std::make_shared<word::Application>();
+};
+
+// The fastest of `runs` merges of each size, the ones least disturbed by
+// other work; the sizes take turns, so that a change of load weighs on both.
 void compare(const char* shape, std::string (*paragraph)(int), int runs, platform::MessageBox& box) {
-  const double small = mergeSeconds(paragraph(2000), runs, box);
-  const double large = mergeSeconds(paragraph(8000), runs, box);
-  std::printf("%-10s 2,000 fields %8.3f s   8,000 fields %8.3f s   ratio %.2f (target at most 4)\n", shape, small,
-              large, large / small);
+  Merges small(paragraph(2000), box);
+  Merges large(paragraph(8000), box);
+  double smallest = 1e9;
+  double largest = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    smallest = std::min(smallest, small.seconds());
+    largest = std::min(largest, large.seconds());
+  }
+  std::printf("%-10s 2,000 fields %8.3f s   8,000 fields %8.3f s   ratio %.2f (target at most 4)\n", shape, smallest,
+              largest, largest / smallest);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
-  std::printf("Merge of a template with many fields in one paragraph, median of %d runs\n", runs);
+  std::printf("Merge of a template with many fields in one paragraph, fastest of %d runs\n", runs);
   compare("sequential", sequential, runs, box);
   compare("nested", nested, runs, box);
   return box.count() == 0 ? 0 : 1;

@@ -207,11 +207,12 @@ void ValueReaderActiveX::docP_xmlGenerated() {
       platform::composer("erreur dans docP_xmlGenerated : ", "\r\nLigne {L}"));
 }
 
-// A copy of the value document as the merger holds it.
+// A copy of the value document as the merger holds it, under a name no file
+// had: a file that appeared there since is left alone.
 void ValueReaderActiveX::saveValueDocument() {
   pugi::xml_document copy;
   templating::loadXml(copy, xmlP().xDoc());
-  platform::writePrivateFile(currentValueFile_, templating::xmlText(copy));
+  platform::writeNewPrivateFile(currentValueFile_, templating::xmlText(copy));
 }
 
 void ValueReaderActiveX::xmlP_docGenerated() {}

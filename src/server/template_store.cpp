@@ -175,7 +175,8 @@ std::vector<StoredTemplate> TemplateStore::templateList() {
 bool isOpenDocumentText(const std::string& bytes) {
   if (bytes.empty()) return false;
   const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
-  if (!archive) return false;
+  // Beyond the bound of entries, the package is told why by isWordPackage.
+  if (!archive || zip_get_num_entries(archive.get(), 0) > kMostPackageEntries) return false;
   constexpr std::string_view textKind = "application/vnd.oasis.opendocument.text";
   zip_file_t* mimetype = zip_fopen(archive.get(), "mimetype", 0);
   if (!mimetype) return false;

@@ -74,8 +74,8 @@ bool isServerTable(const std::string& table);
 // or as RTF: the formats templates were kept in before packages.
 bool isLegacyWordFile(const std::string& bytes);
 
-// Whether `bytes` are an OpenDocument text package (.odt, .ott): a zip
-// whose "mimetype" entry names a text kind.
+// Whether `bytes` are an OpenDocument text package (.odt, .ott): a zip of at
+// most kMostPackageEntries entries whose "mimetype" entry names a text kind.
 bool isOpenDocumentText(const std::string& bytes);
 
 // The most entries a stored package may hold.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -168,6 +169,14 @@ TEST(ServerProgram, MemoryAfterTwentyOfTheLargestUploadsStaysNearItsStart) {
   ASSERT_GT(largest.size(), 15u << 20);
   ASSERT_LE(largest.size(), 16u << 20);
   const std::string many = packageOfManyEntries();
+#ifdef __SANITIZE_ADDRESS__
+  // AddressSanitizer's allocator keeps what is freed in a quarantine of its
+  // own: the bound is on what the server holds, so it gives memory back at once.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ::setenv("ASAN_OPTIONS",
+           ((asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0:allocator_release_to_os_interval_ms=0").c_str(),
+           1);
+#endif
   ServingProgram server;
   ASSERT_GT(server.port(), 0);
   const long start = server.resident();

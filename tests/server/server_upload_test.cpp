@@ -246,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, UploadOfALegacyTemplate,
     testing::Values(LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
                     LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
+                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
                     LegacyUpload{"NoiseAfterTheCompoundFileSignature",
                                  std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
                                  "damaged legacy Word file"},
@@ -256,13 +257,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
   DemoServer server;
-  testsupport::TempDir dir;
   std::map<std::string, std::string> parts;
   for (int i = 0; i < 10'000; ++i) parts["word/media/part" + std::to_string(i) + ".bin"] = "x";
-  testsupport::writeDocx(dir / "many.docx", testsupport::p("x"), parts);
-  auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
-  EXPECT_EQ(reply.status, 415);
-  EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
+  for (const bool openDocument : {false, true}) {
+    if (openDocument) parts["mimetype"] = "application/vnd.oasis.opendocument.text";
+    testsupport::TempDir dir;
+    testsupport::writeDocx(dir / "many.docx", testsupport::p("x"), parts);
+    auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
+    EXPECT_EQ(reply.status, 415) << (openDocument ? "as an OpenDocument text" : "as a Word package");
+    EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
+  }
   EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
 }
 

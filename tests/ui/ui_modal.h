@@ -23,7 +23,7 @@ struct SeenBox {
 // Waits for a modal widget of type `Dialog`, then hands it to `act`.
 template <class Dialog>
 void whenModal(std::function<void(Dialog&)> act) {
-  auto timer = new QTimer;
+  auto timer = new QTimer(QCoreApplication::instance());  // so that it never outlives the application
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -52,7 +52,7 @@ inline std::shared_ptr<SeenBox> answerBox(QMessageBox::StandardButton button) {
 // showed in order, until the returned list is let go.
 inline std::shared_ptr<std::vector<SeenBox>> answerEveryBox(QMessageBox::StandardButton button) {
   auto seen = std::make_shared<std::vector<SeenBox>>();
-  auto timer = new QTimer;
+  auto timer = new QTimer(QCoreApplication::instance());  // so that it never outlives the application
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, button, watched = std::weak_ptr(seen)] {
     const auto kept = watched.lock();
