@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,8 +89,15 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
   control_->quit.subscribe([this] { write({{"event", "quit"}}); });
 }
 
+HostSession::~HostSession() {
+  stopReading_ = true;
+  if (reader_.joinable()) reader_.join();
+}
+
+// The thread looks at `stopReading_` between waits of a tenth of a second
+// for input, so that a session that ends first does not leave it behind.
 void HostSession::startReading(int in) {
-  std::thread([this, in] {
+  reader_ = std::thread([this, in] {
     platform::LineSplitter splitter(kMaxLineBytes);
     auto push = [this](Line line) {
       std::lock_guard<std::mutex> lock(linesMutex_);
@@ -101,6 +109,10 @@ void HostSession::startReading(int in) {
     };
     char buffer[65536];
     for (;;) {
+      pollfd ready{in, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, 100);
+      if (stopReading_) return;
+      if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
       const ssize_t got = ::read(in, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
@@ -108,7 +120,7 @@ void HostSession::startReading(int in) {
     }
     splitter.finish(pushLine);
     push(Line{json(), true, false});
-  }).detach();
+  });
 }
 
 int HostSession::run() {

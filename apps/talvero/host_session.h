@@ -23,12 +23,14 @@
 // the exit status 1.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "generator/batch_summary.h"
 #include "generator/container.h"
@@ -43,6 +45,9 @@ class HostSession : public generator::Container, public platform::MessageBox {
   // Starts reading lines from the file descriptor `in`, and creates the
   // control; `out` receives the protocol's lines (not owned).
   HostSession(HostScreen& screen, int in, FILE* out, generator::WordFactory word);
+  // Stops reading (a session ended by its window stops before the end of
+  // input) and waits for the reading thread.
+  ~HostSession() override;
 
   generator::ValueReaderActiveX& control() { return *control_; }
 
@@ -106,6 +111,8 @@ class HostSession : public generator::Container, public platform::MessageBox {
   bool summarised_ = false;
   bool batchFailed_ = false;
 
+  std::thread reader_;
+  std::atomic<bool> stopReading_{false};
   std::mutex linesMutex_;
   std::deque<Line> lines_;  // read, not yet delivered
   int running_ = 0;         // lines being handled (nested while they pump)
