@@ -272,7 +272,11 @@ TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(x.closeWindow("talvero")) << "the window is still up";
+  // The window is still up; the server may take a moment to report it.
+  while (!x.closeWindow("talvero")) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   const fs::path document = run.readLine();
   EXPECT_EQ(document.parent_path(), temp_.path());
   EXPECT_EQ(run.readLine(), "0");
