@@ -3,3 +3,8 @@ talvero_program(bench_generator_batch SOURCES ${CMAKE_CURRENT_LIST_DIR}/generato
                      talvero_word talvero_platform)
 talvero_program(bench_generator_batch_progress SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_batch_progress.cpp
                 LIBS talvero_generator talvero_server talvero_template talvero_word talvero_platform)
+talvero_program(bench_generator_shards SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator_shards.cpp
+                LIBS talvero_test_support)
+add_dependencies(bench_generator_shards talvero talvero-server)
+target_compile_definitions(bench_generator_shards PRIVATE TALVERO_BINARY="$<TARGET_FILE:talvero>"
+                                                          TALVERO_SERVER_BINARY="$<TARGET_FILE:talvero-server>")

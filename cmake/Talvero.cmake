@@ -98,7 +98,8 @@ endfunction()
 
 # talvero_screens_module(NAME PROGRAM program SOURCES files...)
 # The shared module NAME.so of a program's Qt screens: the files given and
-# what they use of talvero_ui, built beside the program's executable. The
+# what they use of talvero_ui, built in the program's modules folder
+# (TALVERO_MODULES_FROM_PROGRAM from the program's own folder, as installed). The
 # program loads it (platform/program_module.h) only when a command shows a
 # screen, so that its other commands map no Qt library. The module takes
 # every other symbol from the program itself, for one copy of each
@@ -118,7 +119,7 @@ function(talvero_screens_module name)
 
   add_library(${name} MODULE ${M_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
-                        LIBRARY_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:${M_PROGRAM}>")
+                        LIBRARY_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:${M_PROGRAM}>/${TALVERO_MODULES_FROM_PROGRAM}")
   # talvero_ui's archive but not the libraries under it, whose code is the
   # program's.
   add_dependencies(${name} talvero_ui)
@@ -135,7 +136,9 @@ function(talvero_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # The programs under test log into the build tree, and read neither the
+    # user's settings nor the machine's site settings.
+    PROPERTIES ENVIRONMENT "TALVERO_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config;XDG_CONFIG_DIRS=${PROJECT_BINARY_DIR}/test-site")
 endfunction()
 
 # talvero_test_suite(LIBS libraries...)

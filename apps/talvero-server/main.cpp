@@ -10,6 +10,7 @@
 #include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "platform/version.h"
 #include "server/database.h"
 #include "server/demo_database.h"
 #include "server/template_store.h"
@@ -22,11 +23,12 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void onSignal(int) { stopRequested = 1; }
 
-bool parsePort(const std::string& text, int& port) {
+// A whole number from 0 to 65535 (a port, a count of demo orders).
+bool parseSmallNumber(const std::string& text, int& number) {
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
-  port = static_cast<int>(value);
+  number = static_cast<int>(value);
   return true;
 }
 
@@ -78,9 +80,11 @@ int run(const std::vector<std::string>& args) {
   options.checkPackage = [](const std::string& bytes) { word::checkPackage("uploaded.docx", bytes); };
   std::string demo;
   bool templates = false;
+  int orders = valueserver::kDemoOrders;
+  bool version = false;
   platform::CommandLine line("talvero-server", "--db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
                                                "       talvero-server --db DB --templates\n"
-                                               "       talvero-server --init-demo DB");
+                                               "       talvero-server --init-demo DB [--orders N]");
   line.describe(
           "Answers the value server's exchanges (templates, values, table list,\n"
           "verification, upload) from the SQLite database DB.\n")
@@ -88,7 +92,7 @@ int run(const std::vector<std::string>& args) {
       .option("--bind", "ADDRESS", "address to listen on (default 127.0.0.1)", options.bind)
       .option("--port", "PORT", "port to listen on (default 8080; 0 picks a free one)",
               [&options](const std::string& value) -> std::optional<std::string> {
-                if (!parsePort(value, options.port)) return "--port wants a number from 0 to 65535";
+                if (!parseSmallNumber(value, options.port)) return "--port wants a number from 0 to 65535";
                 return std::nullopt;
               })
       .option("--base", "PATH", "base path of every exchange (default /Corvane-dev)",
@@ -108,10 +112,21 @@ int run(const std::vector<std::string>& args) {
       .flag("--templates", "list the templates stored in DB, a line each: id, table code,\n"
                            "bytes and date (UTC), a tab between them, and exit",
             templates)
-      .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo);
+      .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo)
+      .option("--orders", "N", "with --init-demo: the number of orders (default 4)",
+              [&orders](const std::string& value) -> std::optional<std::string> {
+                if (!parseSmallNumber(value, orders) || orders < 1) return "--orders wants a number from 1 to 65535";
+                return std::nullopt;
+              })
+      .flag("--version", "print the version and exit", version);
   if (std::optional<int> status = line.parse(args)) return *status;
+  if (version) {
+    std::fputs(platform::versionText("talvero-server").c_str(), stdout);
+    return 0;
+  }
+  if (orders != valueserver::kDemoOrders && demo.empty()) return line.usageError("--orders needs --init-demo");
   if (!demo.empty()) {
-    valueserver::initDemo(demo);
+    valueserver::initDemo(demo, orders);
     std::printf("talvero-server: demo database written to %s\n", demo.c_str());
     return 0;
   }

@@ -29,6 +29,7 @@ const char* const kSynopsis = "[--out DIR]";
 
 void generateSingle(platform::MessageBox& box, const std::string& host, const std::string& oid) {
   HostPage page(box);
+  page.logAs("talvero demo");
   page.control().InitProperties();
   if (!page.display()) return;
   page.control().host(host);
@@ -42,6 +43,7 @@ void generateSingle(platform::MessageBox& box, const std::string& host, const st
 bool generateBatch(platform::MessageBox& box, const std::string& host, const std::vector<std::string>& oids,
                    const std::string& outDir) {
   HostPage page(box);
+  page.logAs("talvero demo");
   page.control().InitProperties();
   if (!page.display()) return true;
   page.control().host(host);

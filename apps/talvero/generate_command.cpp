@@ -3,18 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "control_settings.h"
 #include "gui.h"
 #include "host_page.h"
 #include "pdf_beside.h"
 #include "platform/command_line.h"
 #include "platform/failure.h"
 #include "platform/message_box.h"
-#include "platform/property_bag.h"
 #include "print_options.h"
 #include "word/application.h"
 
@@ -23,14 +25,36 @@ namespace app {
 namespace {
 
 const char* const kSynopsis =
-    "--type T --template MID --oid ID [--oid ID ...] [--host URL] "
+    "--type T --template MID (--oid ID [--oid ID ...] | --oid-file FILE) [--shard K/N] [--host URL] "
     "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
     "[--file-names stamp|object] [--properties FILE] [--gui]";
+
+// Every count-th object starting at the index-th (from 0).
+struct Shard {
+  std::size_t index = 0, count = 1;
+};
+
+std::optional<std::size_t> wholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return static_cast<std::size_t>(std::stoul(text));
+}
+
+// "K/N", 0 <= K < N.
+std::optional<Shard> shardOf(const std::string& text) {
+  const std::string::size_type slash = text.find('/');
+  if (slash == std::string::npos) return std::nullopt;
+  const std::optional<std::size_t> index = wholeNumber(text.substr(0, slash));
+  const std::optional<std::size_t> count = wholeNumber(text.substr(slash + 1));
+  if (!index || !count || *count == 0 || *index >= *count) return std::nullopt;
+  return Shard{*index, *count};
+}
 
 struct GenerateOptions {
   std::string type;
   std::string templateId;
   std::vector<std::string> oids;
+  std::optional<std::string> oidFile;
+  std::optional<Shard> shard;
   std::optional<std::string> host;
   bool batch = false;
   std::optional<std::string> saveDir;
@@ -66,9 +90,21 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
                 options.oids.push_back(value);
                 return std::nullopt;
               })
+      .option("--oid-file", "FILE",
+              "the objects' identifiers, one a line (blank lines skipped);\n"
+              "- for standard input",
+              into(options.oidFile))
+      .option("--shard", "K/N",
+              "only every N-th object, starting at the K-th (K from 0 to N-1):\n"
+              "N processes with K = 0 ... N-1 share one list",
+              [&options](const std::string& value) -> std::optional<std::string> {
+                options.shard = shardOf(value);
+                if (!options.shard) return "expected K/N with 0 <= K < N";
+                return std::nullopt;
+              })
       .option("--host", "URL",
-              "the value server's base URL (default: the property's,\n"
-              "http://localhost:8080/Corvane-dev)",
+              "the value server's base URL (default: the settings' host,\n"
+              "the user's over the site's, else http://localhost:8080/Corvane-dev)",
               into(options.host))
       .flag("--batch", "one cycle for every object, options answered from:", options.batch)
       .option("--save-dir", "DIR", "keep the documents in DIR (else in the temporary folder)", into(options.saveDir))
@@ -89,7 +125,9 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
               "name the files after the run stamp (stamp, the default)\n"
               "or after their object (object: Order-ID.doc); property fileNames",
               into(options.fileNames))
-      .option("--properties", "FILE", "read the control's properties from FILE, write them back",
+      .option("--properties", "FILE",
+              "read the control's properties from FILE, write them back\n"
+              "(else they are the user's settings over the site's, read only)",
               into(options.properties))
       .flag("--gui",
             "show the control's screen: the user answers a batch's options\n"
@@ -103,9 +141,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
           "when no message was shown, 1 otherwise (an object of a batch that failed or\n"
           "never started too), 2 for a usage error.\n");
   if (std::optional<int> status = line.parse(args)) return status;
-  if (options.type.empty() || options.templateId.empty() || options.oids.empty()) {
-    return line.usageError("--type, --template and at least one --oid are needed");
+  if (options.type.empty() || options.templateId.empty() || (options.oids.empty() && !options.oidFile)) {
+    return line.usageError("--type, --template and at least one --oid (or --oid-file) are needed");
   }
+  if (options.oidFile && !options.oids.empty()) return line.usageError("--oid and --oid-file exclude each other");
   if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
   if (options.gui && (options.saveDir || options.print)) {
     return line.usageError("with --gui the save folder and the print are the user's choices");
@@ -120,18 +159,41 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
   return std::nullopt;
 }
 
-// The container's part: a property bag that cannot be read or written is
-// reported here, not by the control.
-template <class Use>
-bool withBag(const std::string& path, Use use) {
-  try {
-    platform::FilePropertyBag bag(path);
-    use(bag);
-    return true;
-  } catch (const platform::Failure& failure) {
-    std::fprintf(stderr, "talvero generate: %s: %s\n", path.c_str(), failure.what());
-    return false;
+// The identifiers of `in`, a line each, without blanks around them.
+std::vector<std::string> identifiersOf(std::istream& in) {
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(in, line);) {
+    const std::string::size_type begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) continue;
+    ids.push_back(line.substr(begin, line.find_last_not_of(" \t\r") - begin + 1));
   }
+  return ids;
+}
+
+// The objects of this run: those of the file (or standard input) when one
+// is given, then this process's shard of them. False after telling why the
+// file cannot be read.
+bool takeObjects(GenerateOptions& options) {
+  if (options.oidFile) {
+    if (*options.oidFile == "-") {
+      options.oids = identifiersOf(std::cin);
+    } else {
+      std::ifstream in(*options.oidFile);
+      if (!in) {
+        std::fprintf(stderr, "talvero generate: %s: cannot be read\n", options.oidFile->c_str());
+        return false;
+      }
+      options.oids = identifiersOf(in);
+    }
+  }
+  if (options.shard) {
+    std::vector<std::string> mine;
+    for (std::size_t i = options.shard->index; i < options.oids.size(); i += options.shard->count) {
+      mine.push_back(std::move(options.oids[i]));
+    }
+    options.oids = std::move(mine);
+  }
+  return true;
 }
 
 // A line for the user on standard error.
@@ -159,11 +221,16 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     return created;
   };
   HostPage page = screen != nullptr ? HostPage(box, *screen, word) : HostPage(box, word);
+  page.logAs("talvero generate");
   generator::ValueReaderActiveX& control = page.control();
   page.report = writeLines;
   if (::isatty(STDERR_FILENO) == 1) page.progress = writeLines;
-  if (!options.properties) control.InitProperties();
-  else if (!withBag(*options.properties, [&](auto& bag) { control.ReadProperties(bag); })) return 1;
+  // The container's part: settings that cannot be read or written are
+  // reported here, not by the control.
+  if (!withControlSettings("talvero generate", options.properties,
+                           [&](platform::SiteSettings& settings) { control.ReadProperties(settings); })) {
+    return 1;
+  }
 
   if (page.display()) {
     if (options.host) control.host(*options.host);
@@ -178,10 +245,11 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     if (screen != nullptr) page.waitForUser();
   }
 
-  if (options.properties && !withBag(*options.properties, [&](auto& bag) {
-        control.WriteProperties(bag);
-        bag.save();
-      })) {
+  if (options.properties && !withControlSettings("talvero generate", options.properties,
+                                                  [&](platform::SiteSettings& settings) {
+                                                    control.WriteProperties(settings);
+                                                    settings.save();
+                                                  })) {
     return 1;
   }
   const std::vector<std::string> documents = page.remainingDocuments();
@@ -193,6 +261,9 @@ int run(const GenerateOptions& options, HostScreen* screen) {
 int generateCommand(const std::vector<std::string>& args) {
   GenerateOptions options;
   if (std::optional<int> status = parse(args, options)) return *status;
+  if (!takeObjects(options)) return 1;
+  // A shard may hold no object: nothing to generate is no failure.
+  if (options.oids.empty()) return 0;
   if (!options.gui) return run(options, nullptr);
   return withGuiScreen([&options](HostScreen& screen) { return run(options, &screen); });
 }

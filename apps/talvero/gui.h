@@ -1,6 +1,7 @@
 // The commands' Qt screens, for `talvero host --gui`, `talvero generate
 // --gui`, `talvero open-url` and `talvero properties`. They live in the
-// module talvero-gui.so beside the executable, loaded at the first call.
+// module talvero-gui.so of the program's modules folder
+// (platform/program_module.h), loaded at the first call.
 #pragma once
 
 #include <functional>

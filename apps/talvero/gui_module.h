@@ -1,5 +1,5 @@
 // The entry points of talvero-gui.so, the module that holds the program's
-// Qt screens. The program loads it beside its executable when a command
+// Qt screens. The program loads it from its modules folder when a command
 // shows a screen (see gui.h); the headless commands never load Qt.
 #pragma once
 

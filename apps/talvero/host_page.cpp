@@ -13,9 +13,10 @@ HostPage::HostPage(platform::MessageBox& box, generator::WordFactory word)
     : HostPage(box, headless_, std::move(word)) {}
 
 HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::WordFactory word)
-    : screen_(screen),
+    : log_(box, "talvero"),
+      screen_(screen),
       container_(screen),
-      box_(box),
+      box_(log_),
       control_(box_, container_, screen.surface(), screen.printerDialog(), std::move(word),
                generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
   box_.summary = &summary_;
@@ -59,11 +60,15 @@ void HostPage::cycle(const std::string& type, const std::string& templateId, con
       generator::postBatchAnswers(control_, headless_.headlessSurface(), answers);
     }
   };
+  observer.finished = [this, &type, &templateId](const std::string& oid, bool started) {
+    log_.objectDone(type, oid, templateId, started && control_.documentFiles().Exists(oid));
+  };
   generator::BatchRun(control_, summary_, observer).run(type, templateId, oids);
   if (!control_.batchProcess()) return;
   const std::string text = summary_.text();
   screen_.showSummary(text);
   if (report) report(text);
+  log_.batchDone(templateId, text);
 }
 
 std::vector<std::string> HostPage::remainingDocuments() const {

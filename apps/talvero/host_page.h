@@ -14,6 +14,7 @@
 #include "generator/headless_surface.h"
 #include "generator/printer_dialog.h"
 #include "generator/value_reader_activex.h"
+#include "generation_log.h"
 #include "host_screen.h"
 #include "platform/message_box.h"
 
@@ -27,15 +28,18 @@ class HostPage {
 
   generator::ValueReaderActiveX& control() { return control_; }
   const generator::ValueReaderActiveX& control() const { return control_; }
+  // The program named in the administrator's log ("talvero" unless told).
+  void logAs(std::string program) { log_.program(std::move(program)); }
 
   // Displays the control; false when it did not become ready.
   bool display();
   // One cycle over `oids` (generator::BatchRun): each object once, its type
-  // set, its template downloaded, its document generated; a batch's options
+  // set, its template downloaded, its document generated and its outcome
+  // logged (an object never started as "cancelled"); a batch's options
   // answered before its first object (by `answers` without a screen, else
   // by the user); finTraitement at the end. A batch shows its count on the
-  // screen and ends with its summary on the screen's end panel and in
-  // `report`.
+  // screen and ends with its summary on the screen's end panel, in
+  // `report` and in the administrator's log.
   void cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
              const generator::BatchAnswers& answers = {});
   // The cycle's documents still on disk, in generation order.
@@ -64,7 +68,7 @@ class HostPage {
     HostScreen& screen_;
   };
 
-  // The control's boxes, shown through the page's box and accounted to the
+  // The control's boxes, shown through the log and accounted to the
   // batch's object that runs (the summary is made after the control).
   class SummaryBox : public platform::MessageBox {
    public:
@@ -79,6 +83,7 @@ class HostPage {
     platform::MessageBox& inner_;
   };
 
+  GenerationLog log_;
   HeadlessHostScreen headless_;
   HostScreen& screen_;
   ScreenContainer container_;

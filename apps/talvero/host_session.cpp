@@ -80,7 +80,7 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
   startReading(in);
   platform::addPumpSource([this] { deliverNext(); });
   control_ = std::make_unique<generator::ValueReaderActiveX>(
-      *this, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
+      log_, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
       generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()});
   summary_ = std::make_unique<generator::BatchSummary>(*control_);
   screen.attach(*control_);
@@ -287,7 +287,8 @@ void HostSession::call(const std::string& method, const json& args) {
                        (wanted == 1 ? "" : "s")};
   }
   if (method == "download") {
-    control_->download(textOf(args[0], "the template id"));
+    templateId_ = textOf(args[0], "the template id");
+    control_->download(templateId_);
   } else if (method == "Start") {
     start();
   } else {
@@ -302,15 +303,16 @@ void HostSession::announceBatch(const json& value) {
 }
 
 void HostSession::start() {
-  if (!control_->batchProcess()) {
-    control_->Start();
-    return;
+  const bool batch = control_->batchProcess();
+  if (batch) {
+    ++started_;
+    if (announced_ > 0) screen_.showProgress(generator::progressLine(started_, announced_));
+    summary_->started(control_->oid());
   }
-  ++started_;
-  if (announced_ > 0) screen_.showProgress(generator::progressLine(started_, announced_));
-  summary_->started(control_->oid());
   control_->Start();
-  summary_->finished();
+  if (batch) summary_->finished();
+  log_.objectDone(control_->objectType(), control_->oid(), templateId_,
+                  control_->documentFiles().Exists(control_->oid()));
 }
 
 void HostSession::summarise() {
@@ -319,6 +321,7 @@ void HostSession::summarise() {
   std::fprintf(stderr, "%s", text.c_str());
   std::fflush(stderr);
   screen_.showSummary(text);
+  log_.batchDone(templateId_, text);
   batchFailed_ = batchFailed_ || summary_->anyFailure();
   summarised_ = true;
 }

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "generator/batch_summary.h"
+#include "generation_log.h"
 #include "generator/container.h"
 #include "generator/value_reader_activex.h"
 #include "host_screen.h"
@@ -101,6 +102,9 @@ class HostSession : public generator::Container, public platform::MessageBox {
 
   HostScreen& screen_;
   FILE* out_;
+  // The boxes pass through the log on their way to the host.
+  GenerationLog log_{*this, "talvero host"};
+  std::string templateId_;  // of the last download, for the log
   std::unique_ptr<generator::ValueReaderActiveX> control_;
   bool reporting_ = false;  // changes are written once the control is loaded
   int boxes_ = 0;

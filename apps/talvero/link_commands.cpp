@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "command.h"
+#include "control_settings.h"
 #include "generator/generation_link.h"
 #include "generator/link_hosts.h"
 #include "gui.h"
 #include "host_page.h"
 #include "platform/failure.h"
-#include "platform/property_bag.h"
+#include "platform/site_settings.h"
 #include "platform/run_program.h"
 #include "platform/temp_files.h"
 #include "print_options.h"
@@ -43,8 +44,9 @@ std::shared_ptr<word::Application> wordWithPrinter() {
 int generateFromLink(const generator::GenerationLink& link, HostScreen& screen) {
   platform::CountingMessageBox box(screen.messageBox());
   HostPage page(box, screen, wordWithPrinter);
+  page.logAs("talvero open-url");
   generator::ValueReaderActiveX& control = page.control();
-  platform::FilePropertyBag saved(generator::userPropertiesFile());
+  platform::SiteSettings saved(kControlSettings);
   control.ReadProperties(saved);
   if (link.host) {
     generator::TrustedHosts trusted = generator::TrustedHosts::ofUser();
@@ -65,7 +67,7 @@ int openUrlCommand(const std::vector<std::string>& args) {
     std::printf(
         "usage: talvero %s\n\n"
         "Generates the documents a link of the business web application asks for,\n"
-        "on the control's screen, with the properties the user saved (%s).\n"
+        "on the control's screen, with the user's settings (%s) over the site's.\n"
         "A link sets the server, the object type, the template, the objects and\n"
         "batch mode only; a server other than the saved one is used once the user\n"
         "has agreed to it. Exit status: 0, 1 when a message was shown or the server\n"
@@ -103,9 +105,15 @@ fs::path userApplicationsFolder() {
   return fs::path(environment("HOME")) / ".local/share/applications";
 }
 
-// The program's path as an Exec word: quoted, with the characters the
-// desktop entry format reserves inside quotes escaped.
+// The program's path as an Exec word: as it stands when it holds no
+// character the desktop entry format reserves, since the generic xdg-open
+// of a session without a desktop environment takes quotes as part of the
+// name; else quoted, with the reserved characters escaped.
 std::string execWord(const std::string& path) {
+  if (path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-") ==
+      std::string::npos) {
+    return path;
+  }
   std::string word = "\"";
   for (char c : path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') word += "\\\\";

@@ -5,11 +5,15 @@
 
 #include "analyser/common_dialog.h"
 #include "analyser/headless_surface.h"
+#include "analyser/settings.h"
 #include "analyser/vezezivaz.h"
 #include "platform/command_line.h"
 #include "platform/container.h"
 #include "platform/line_escape.h"
+#include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "platform/site_settings.h"
+#include "platform/version.h"
 #include "report_box.h"
 #include "screen_command.h"
 
@@ -33,9 +37,11 @@ const char* const kUsage =
     "  check TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]\n"
     "                            verifies TEMPLATE for a table\n"
     "\n"
-    "'vezezivaz COMMAND --help' explains a command.\n";
+    "'vezezivaz COMMAND --help' explains a command; 'vezezivaz --version' tells the version.\n";
 
-const char* const kHostHelp = "the value server's base URL\n(default http://localhost:8080/Corvane-dev)";
+const char* const kHostHelp =
+    "the value server's base URL (default: the settings' host,\n"
+    "the user's over the site's, else http://localhost:8080/Corvane-dev)";
 const char* const kTableHelp = "the table's code (default: none chosen, \"null\")";
 
 // An option whose presence matters: the value when given.
@@ -57,6 +63,19 @@ struct HeadlessControl {
   analyser::vezezivaz control;
 };
 
+// The user's settings over the site's, as the screen reads them; false
+// after telling why they cannot be read.
+bool readSettings(analyser::vezezivaz& control) {
+  try {
+    platform::SiteSettings settings(analyser::kAnalyserSettings);
+    control.ReadProperties(settings);
+    return true;
+  } catch (const platform::Failure& failure) {
+    std::fprintf(stderr, "vezezivaz: the settings: %s\n", failure.what());
+    return false;
+  }
+}
+
 int tablesCommand(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz tables", "[--host URL]");
@@ -68,6 +87,7 @@ int tablesCommand(const std::vector<std::string>& argv) {
   if (auto status = line.parse(argv)) return *status;
   ReportBox box;
   HeadlessControl page(box);
+  if (!readSettings(page.control)) return 1;
   if (host) page.control.host(*host);
   page.control.UserControl_Show();
   const std::vector<std::string> names = page.control.tableCodes().Keys();
@@ -138,6 +158,7 @@ int checkCommand(const std::vector<std::string>& argv) {
     return !message.text.starts_with("end upload") && !message.text.starts_with("file stored in the server : ");
   });
   HeadlessControl page(box);
+  if (!readSettings(page.control)) return 1;
   if (host) page.control.host(*host);
   page.control.tableRadical(table);
   page.dialog.FileName(files[0]);
@@ -170,7 +191,8 @@ int screen(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz gui", "[--host URL]");
   line.describe("Opens the analyser's screen. It keeps the value server's URL in\n"
-                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default).\n")
+                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default), over the\n"
+                "site's vezezivaz/properties under XDG_CONFIG_DIRS (/etc/xdg by default).\n")
       .option("--host", "URL", "the value server's base URL for this run only", given(host));
   if (auto status = line.parse(argv)) return *status;
   return screenCommand(host);
@@ -181,6 +203,10 @@ int run(const std::vector<std::string>& argv) {
   const bool named = !argv.empty() && !argv[0].starts_with("-");
   const std::string command = named ? argv[0] : "gui";
   const std::vector<std::string> rest(argv.begin() + (named ? 1 : 0), argv.end());
+  if (!argv.empty() && argv[0] == "--version") {
+    std::fputs(platform::versionText("vezezivaz").c_str(), stdout);
+    return 0;
+  }
   if (command == "tables") return tablesCommand(rest);
   if (command == "request") return requestCommand(rest);
   if (command == "check") return checkCommand(rest);

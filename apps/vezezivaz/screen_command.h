@@ -1,5 +1,5 @@
 // vezezivaz gui: the analyser's screen in a window of its own. The screen
-// lives in the module vezezivaz-gui.so beside the executable, loaded only
+// lives in the module vezezivaz-gui.so of the modules folder, loaded only
 // by this command: the other commands never load Qt.
 #pragma once
 

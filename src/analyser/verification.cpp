@@ -12,6 +12,7 @@
 #include "analyser/vezezivaz.h"
 #include "template/keyword.h"
 #include "template/names.h"
+#include "template/server_answer.h"
 #include "template/xml_http_request.h"
 #include "template/xml_text.h"
 #include "word/application.h"
@@ -51,20 +52,25 @@ class VerificationRequest {
   // fields wherever they stand, any text beginning with "table" opens a
   // table, "end" or "fin" closes it (templates the generator fills close
   // their tables with "fin"), every other text is a cell inside a table and
-  // a field outside.
+  // a field outside (a formatted field's by its name).
   void add(const std::string& body) {
     if (beginsWith(body, "multival")) return addMultiValue(body);
     if (beginsWith(body, "table")) return openTable(body);
     if (insideTable_) {
       if (body == "end" || body == templating::tableCloser) {
-        insideTable_ = false;
-        emittedCells_.clear();
+        endTable();
       } else if (emittedCells_.insert(body).second) {
         table_.append_child(names::cell).append_attribute(names::value) = body.c_str();
       }
       return;
     }
-    addField(body);
+    addField(templating::fieldOutsideBlocks(body));
+  }
+
+  // A table ends with the story it stands in.
+  void endTable() {
+    insideTable_ = false;
+    emittedCells_.clear();
   }
 
   std::string text() const { return templating::xmlText(document_); }
@@ -106,6 +112,14 @@ class VerificationRequest {
   std::unordered_set<std::string> emittedCells_;
 };
 
+// Adds key -> item unless the key is present, with a single lookup: Item
+// adds an absent key with an empty item.
+void addIfAbsent(platform::Dictionary& dictionary, const std::string& key, const std::string& item) {
+  const int before = dictionary.Count();
+  std::string& entry = dictionary.Item(key);
+  if (dictionary.Count() > before) entry = item;
+}
+
 }  // namespace
 
 void vezezivaz::Command2_Click() {
@@ -136,6 +150,7 @@ void vezezivaz::verify() {
     if (http.readyState() == templating::XmlHttpRequest::completed) {
       // The reply as the request object parsed it, every node kept: reading
       // its XML text again would rebuild the same tree.
+      replyAnswer_ = templating::serverAnswerSuffix(http.status(), http.statusText());
       parser(http.responseXML());
       const std::vector<std::string> rejected = badKeywords_.Keys();
       surface_.clear(Element::List1);
@@ -205,6 +220,7 @@ std::string vezezivaz::queryConstructor() {
       [&](platform::Step&) {
         VerificationRequest request(tableRadical_);
         word::Find& find = wordSelection->Find();
+        int story = 0;
         for (;;) {
           find.ClearFormatting();
           find.Text(templating::keywordPattern);
@@ -216,6 +232,8 @@ std::string vezezivaz::queryConstructor() {
           options.Forward = true;
           find.Execute(options);
           if (!find.Found()) break;
+          if (wordSelection->Story() != story) request.endTable();
+          story = wordSelection->Story();
           request.add(templating::keywordText(wordSelection->Text()));
         }
         text = request.text();
@@ -229,7 +247,13 @@ void vezezivaz::parser(const pugi::xml_document& reply) {
   badKeywords_.RemoveAll();
   goodKeywords_.RemoveAll();
   const bool read = trap_.run(
-      [&](platform::Step&) { detail::readVerdicts(reply, [this](const detail::Verdict& verdict) { record(verdict); }); },
+      [&](platform::Step&) {
+        try {
+          detail::readVerdicts(reply, [this](const detail::Verdict& verdict) { record(verdict); });
+        } catch (const platform::Failure& failure) {
+          throw platform::followedBy(failure, replyAnswer_);  // a reply not read may be an error page
+        }
+      },
       platform::composer("error in parser : "));
   // A reply read only in part verified nothing beyond what it recorded.
   if (!read) allGood_ = false;
@@ -241,13 +265,14 @@ void vezezivaz::record(const detail::Verdict& verdict) {
   const bool accepted = verdict.kind == detail::Verdict::Kind::keyword && verdict.text == "good";
   if (accepted) {
     // Most replies reject nothing: no lookup among the rejected then.
-    const bool rejectedBefore = badKeywords_.Count() > 0 && badKeywords_.Exists(verdict.key);
-    if (!rejectedBefore && !goodKeywords_.Exists(verdict.key)) goodKeywords_.Add(verdict.key, verdict.text);
+    if (badKeywords_.Count() == 0 || !badKeywords_.Exists(verdict.key)) {
+      addIfAbsent(goodKeywords_, verdict.key, verdict.text);
+    }
     return;
   }
   allGood_ = false;
-  if (goodKeywords_.Exists(verdict.key)) goodKeywords_.Remove(verdict.key);
-  if (!badKeywords_.Exists(verdict.key)) badKeywords_.Add(verdict.key, verdict.text);
+  if (goodKeywords_.Count() > 0 && goodKeywords_.Exists(verdict.key)) goodKeywords_.Remove(verdict.key);
+  addIfAbsent(badKeywords_, verdict.key, verdict.text);
 }
 
 }  // namespace analyser

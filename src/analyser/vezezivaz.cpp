@@ -3,6 +3,7 @@
 #include "analyser/vezezivaz.h"
 
 #include "analyser/characters.h"
+#include "template/server_answer.h"
 #include "template/url.h"
 #include "word/application.h"
 
@@ -56,6 +57,11 @@ void vezezivaz::UserControl_Show() {
       [&](platform::Step&) {
         tableRadical_ = noTable;
         const std::string list = inet1_.OpenURL(host_ + "/ValueParser", templating::InternetTransfer::icString);
+        // Another answer's body is no table list.
+        if (!templating::isSuccessStatus(inet1_.ResponseCode())) {
+          throw platform::followedBy(platform::errors::typeMismatch("the table list cannot be read"),
+                                     templating::serverAnswerSuffix(inet1_.ResponseCode(), inet1_.ResponseInfo()));
+        }
         if (list.empty()) return;
         for (std::size_t start = 0;;) {
           std::size_t end = list.find('#', start);

@@ -145,6 +145,9 @@ class vezezivaz {
 
   std::string host_;
   std::string tableRadical_;
+  // What the server answered the verification with, for a reply that is no
+  // XML (templating::serverAnswerSuffix).
+  std::string replyAnswer_;
   platform::Dictionary tableCodes_;
   platform::Dictionary badKeywords_;
   platform::Dictionary goodKeywords_;

@@ -37,6 +37,7 @@ void BatchRun::run(const std::string& type, const std::string& templateId, const
     if (k > 0) platform::pumpMessages();
     if (k > 0 && (interruption.requested() || cancelled())) {
       summary_.notStarted(oid);
+      if (observer_.finished) observer_.finished(oid, false);
       continue;
     }
     if (control_.batchProcess() && observer_.progress) observer_.progress(k + 1, total);
@@ -53,6 +54,7 @@ void BatchRun::runObject(const std::string& type, const std::string& templateId,
   summary_.started(oid);
   control_.Start();
   summary_.finished();
+  if (observer_.finished) observer_.finished(oid, true);
 }
 
 }  // namespace generator

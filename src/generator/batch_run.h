@@ -36,6 +36,9 @@ class BatchRun {
     // Just before the first Start: a page without a user posts the batch's
     // answers here.
     std::function<void()> beforeFirstStart;
+    // Once for each object: after its Start returned (`started`), or when
+    // the batch ended before it (not `started`).
+    std::function<void(const std::string& oid, bool started)> finished;
   };
 
   // Neither `control` nor `summary` is owned.

@@ -188,6 +188,7 @@ void ValueReaderActiveX::docP_xmlGenerated() {
           at(5);
           if (request->readyState() == completeState) {
             at(6);
+            xmlP().serverAnswer(templating::serverAnswerSuffix(request->status(), request->statusText()));
             xmlP().xDoc(request->responseXML());
             at(7);
             saveValueDocument();

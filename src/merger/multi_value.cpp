@@ -8,6 +8,7 @@
 #include "word/constants.h"
 #include "word/document.h"
 #include "word/selection.h"
+#include "word/table.h"
 
 namespace merger {
 
@@ -105,28 +106,61 @@ void XmlParser::findReplaceMultival(platform::Dictionary& values) {
   trap_.run(
       [&](platform::Step& at) {
         at(1);
-        const MultiValueKeyword keyword = parseKeyword(at, selection().Text());
-        at(6);
-        const std::vector<std::string> firstPart = split(values.Item(keyword.names.front()), "$$$");
-        const std::size_t rows = firstPart.empty() ? 0 : split(firstPart.front(), "@@").size();
-        if (rows == 0) throw platform::errors::indexOutOfRange("no value for " + keyword.names.front());
-        Grid grid(rows, std::vector<std::string>(keyword.names.size()));
-        at(7);
-        for (std::size_t k = 0; k < keyword.names.size(); ++k) {
-          const std::vector<std::string> items = split(takePart(values.Item(keyword.names[k])), "@@");
-          for (std::size_t j = 0; j < items.size(); ++j) {
-            // Items beyond the first field's count join the last line.
-            if (j < rows) {
-              grid[j][k] = withoutNoValue(items[j]);
-            } else {
-              grid[rows - 1][k] += "," + withoutNoValue(items[j]);
-            }
-          }
-        }
+        const std::string block = multiValueBlock(at, selection().Text(), values);
         at(9);
-        selection().Text(blockOf(grid, keyword.separator));
+        writeValue(block);
       },
       report);
+}
+
+// A cell of a table row: each multi-value keyword of `text`, the cell's
+// text in the template row, becomes its block of the row's own values.
+void XmlParser::findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string* given,
+                                          platform::Dictionary& values) {
+  static const platform::Composer report = platform::composer("Erreur findReplaceMultival ", "\r\nà la ligne {L}");
+  trap_.run(
+      [&](platform::Step& at) {
+        at(1);
+        word::Cell cell = selection().Tables().Item(1).Cell(row, column);
+        const std::string text = given ? *given : cell.Text();
+        std::string expanded;
+        std::size_t from = 0;
+        for (;;) {
+          const std::size_t begin = text.find("$$multival", from);
+          const std::size_t end = begin == std::string::npos ? begin : text.find("$$", begin + 11);
+          if (end == std::string::npos) break;
+          expanded += text.substr(from, begin - from);
+          expanded += multiValueBlock(at, text.substr(begin, end + 2 - begin), values);
+          from = end + 2;
+        }
+        expanded += text.substr(from);
+        at(9);
+        cell.Select();
+        writeValue(expanded);
+      },
+      report);
+}
+
+std::string XmlParser::multiValueBlock(platform::Step& at, const std::string& text, platform::Dictionary& values) {
+  const MultiValueKeyword keyword = parseKeyword(at, text);
+  at(6);
+  const std::vector<std::string> firstPart = split(values.Item(keyword.names.front()), "$$$");
+  const std::size_t rows = firstPart.empty() ? 0 : split(firstPart.front(), "@@").size();
+  if (rows == 0) throw platform::errors::indexOutOfRange("no value for " + keyword.names.front());
+  Grid grid(rows, std::vector<std::string>(keyword.names.size()));
+  at(7);
+  for (std::size_t k = 0; k < keyword.names.size(); ++k) {
+    const std::vector<std::string> items = split(takePart(values.Item(keyword.names[k])), "@@");
+    for (std::size_t j = 0; j < items.size(); ++j) {
+      // Items beyond the first field's count join the last line.
+      if (j < rows) {
+        grid[j][k] = withoutNoValue(items[j]);
+      } else {
+        grid[rows - 1][k] += "," + withoutNoValue(items[j]);
+      }
+    }
+  }
+  return blockOf(grid, keyword.separator);
 }
 
 }  // namespace merger

@@ -35,12 +35,13 @@ void XmlParser::writeTemplateRowCell(platform::Step& at, std::string& value, con
   options.Wrap = word::wdFindContinue;
   if (!searchFor(pattern).Execute(options)) return;
   at(3);
+  noteTemplateCell();
   if (isNoValue(value)) {
     selection().Text("");
   } else if (format.empty()) {
     at(4);
-    // A multi-value keyword of the row stays for the later rows to copy.
-    if (!contains(selection().Text(), "$$multival")) selection().Text(value);
+    // A multi-value keyword of the row stays for the row's expansion.
+    if (!contains(selection().Text(), "$$multival")) writeValue(value);
   } else {
     at(5);
     selection().Expand(word::wdTable);
@@ -65,7 +66,7 @@ void XmlParser::writeLaterRowCell(platform::Step& at, std::string& value, std::i
   } else if (isNoValue(value)) {
     selection().Text("");
   } else if (format.empty()) {
-    selection().Text(value);
+    writeValue(value);
   } else {
     writeFormula(at, target, value, format);
   }

@@ -70,4 +70,9 @@ void preparePicture(std::string& picture, std::string& value) {
   if (!picture.empty() && picture.back() == '%') picture = replaceAll(std::move(picture), "%", "");
 }
 
+std::string shieldMarks(std::string value) {
+  if (value.find('$') == std::string::npos) return value;
+  return replaceAll(std::move(value), "$", shieldedDollar);
+}
+
 }  // namespace merger

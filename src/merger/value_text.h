@@ -31,6 +31,13 @@ bool isNoValue(const std::string& value);
 // so whatever else it holds ("###" included) is written as it stands.
 std::string joinElements(const std::string& value, std::string_view elementSeparator);
 
+// A "$" of a written value stands as this character (U+FDD0, a
+// noncharacter no document holds) until the clean-up of leftover keywords
+// is over, so that the clean-up never takes away text of a value.
+inline constexpr std::string_view shieldedDollar = "\xEF\xB7\x90";
+// `value` with every "$" shielded.
+std::string shieldMarks(std::string value);
+
 // A number picture as a formula field takes it, and the value adapted to it:
 // no "\#" switch, no leading blanks nor double quotes, no-break spaces for
 // blanks, a decimal comma in the value when the picture has one, and no "%"

@@ -18,7 +18,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -63,6 +67,10 @@ class XmlParser {
   void xDoc(ValueDocument&& document);
   // The value document as XML text; empty after a failure.
   std::string xDoc();
+  // What the server answered with the value document (the text of
+  // templating::serverAnswerSuffix), ending the description of a failure
+  // to read it: empty when it answered 2xx.
+  void serverAnswer(const std::string& suffix) { serverAnswer_ = suffix; }
   void word_filename(const std::string& path);
   void save_as_location(const std::string& path);
 
@@ -85,23 +93,56 @@ class XmlParser {
   void findReplaceTable(std::string value, std::string name, std::int16_t numCol, std::int16_t numRow,
                         bool firstRowDone, std::string& format);
   void findReplaceMultival(platform::Dictionary& values);
+  // Expands the keywords of `text` (the cell's own text when null) into
+  // the cell (row, column) of the selection's table.
+  void findReplaceMultivalInCell(std::int16_t row, std::int16_t column, const std::string* text,
+                                 platform::Dictionary& values);
+  std::string multiValueBlock(platform::Step& at, const std::string& text, platform::Dictionary& values);
 
   // The steps of find_replace_in_Word.
   void openTemplate(platform::Step& at);
   void merge(platform::Step& at, platform::Dictionary& fieldValues, platform::Dictionary& tableValues);
   void writeField(const ValueDocument::Node& field, platform::Dictionary& fieldValues);
+  // The values of one record of a table, for the row's multi-value
+  // keywords: by name, as fieldValues holds them, and the cells written.
+  struct RecordValues {
+    platform::Dictionary byName;
+    std::map<std::string, std::string> written;  // the values as cells take them
+    std::vector<std::pair<std::int16_t, std::int16_t>> positions;  // row, column
+  };
+  // The template row's cells holding multi-value keywords: column and text
+  // as the template has it.
+  using MultiValueCells = std::vector<std::pair<std::int16_t, std::string>>;
+
   void fillTable(const ValueDocument::Node& table);
-  void writeCell(const ValueDocument::Node& cell, bool firstRowDone);
+  // Writes one cell; keeps its value in `record` when given.
+  void writeCell(const ValueDocument::Node& cell, bool firstRowDone, RecordValues* record);
+  void expandRowMultiValues(bool firstRowDone, RecordValues& record, MultiValueCells& cells);
+  // The template row's other cells holding multi-value keywords.
+  MultiValueCells templateRowMultiValues(const RecordValues& record, const MultiValueCells& noted);
+  MultiValueCells multiValueCellsOf(const RecordValues& record, const MultiValueCells& noted);
+  void noteTemplateCell();
+  // A later record's text of a template cell: its plain keywords by the
+  // record's values, multi-value keywords left for the expansion.
+  static std::string laterRowText(const std::string& text, const RecordValues& record);
   void insertRowBelow();
   void removeTableKeywords();
   void printAndWait();
 
   void replaceEveryOccurrence(const std::string& value, const std::string& pattern);
+  void replaceFormattedOccurrences(const std::string& value, const std::string& name);
+  // The names of the formatted field keywords the template holds.
+  std::set<std::string> formattedFieldNames();
+  std::string formattedValue(std::string value, std::string picture);
   void writeTemplateRowCell(platform::Step& at, std::string& value, const std::string& name, std::int16_t numCol,
                             std::int16_t numRow, std::string& format);
   void writeLaterRowCell(platform::Step& at, std::string& value, std::int16_t numCol, std::int16_t numRow,
                          std::string& format);
   void writeFormula(platform::Step& at, word::Cell cell, std::string& value, std::string& format);
+
+  // Puts a value (or a text made of values) in place of the selection.
+  void writeValue(const std::string& value);
+  void restoreShieldedMarks();
 
   // Sets the search criteria in the one order every search uses.
   word::Find& searchFor(const std::string& pattern);
@@ -118,6 +159,12 @@ class XmlParser {
   std::string save_as_location_;
   bool tobeP_ = false;
   bool keepFields_ = false;
+  bool shielded_ = false;
+  // While a block's first record is written: its template row's cells that
+  // hold multi-value keywords, read before a value is written into them.
+  MultiValueCells* templateRow_ = nullptr;
+  std::string serverAnswer_;
+  std::set<std::string> formattedNames_;  // of the merge running  // a value written holds a "$"; see shieldedDollar
   ValueDocument xDoc_;
   // The attribute texts of the field or cell being written.
   std::string numCol_, numRow_, format_, value_, name_;

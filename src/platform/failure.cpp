@@ -17,6 +17,10 @@ Failure::Failure(std::int32_t number, std::string description)
       number_(number),
       description_(std::move(description)) {}
 
+Failure followedBy(const Failure& failure, const std::string& more) {
+  return Failure(failure.number(), failure.description() + more);
+}
+
 Failure asFailure(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);

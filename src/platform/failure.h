@@ -28,6 +28,10 @@ class Failure : public std::runtime_error {
 // range, overflow), anything else "invalid argument" with its text.
 Failure asFailure(std::exception_ptr error);
 
+// `failure` with `more` after its description (what explains it, such as
+// the server's answer).
+Failure followedBy(const Failure& failure, const std::string& more);
+
 // The classic runtime failures raised by the system's own code.
 namespace errors {
 Failure invalidArgument(const std::string& detail = {});  // 5

@@ -16,7 +16,7 @@ std::vector<std::pair<std::string, std::string>> parse(std::istream& in, const s
   std::vector<std::pair<std::string, std::string>> entries;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.empty()) continue;
+    if (line.empty() || line.front() == '#') continue;
     std::size_t equals = line.find('=');
     if (equals == std::string::npos) throw errors::typeMismatch(path + ": \"" + line + "\" is not name=value");
     entries.emplace_back(line.substr(0, equals), unescapeLineBreaks(line.substr(equals + 1)));
@@ -32,8 +32,13 @@ FilePropertyBag::FilePropertyBag(std::string path) : path_(std::move(path)) {
 }
 
 std::string FilePropertyBag::ReadProperty(const std::string& name, const std::string& defaultValue) {
+  const std::string* found = find(name);
+  return found == nullptr ? defaultValue : *found;
+}
+
+const std::string* FilePropertyBag::find(const std::string& name) const {
   auto found = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == name; });
-  return found == entries_.end() ? defaultValue : found->second;
+  return found == entries_.end() ? nullptr : &found->second;
 }
 
 void FilePropertyBag::WriteProperty(const std::string& name, const std::string& value,

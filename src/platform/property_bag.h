@@ -20,7 +20,8 @@ class PropertyBag {
 
 // A bag kept in a text file of "name=value" lines, in the order written.
 // Backslash, carriage return and line feed in values are written "\\", "\r"
-// and "\n". Values equal to their default are left out.
+// and "\n". Values equal to their default are left out. Lines beginning
+// with "#" are comments, which a save does not keep.
 class FilePropertyBag : public PropertyBag {
  public:
   // Reads `path` when it exists; a missing file is an empty bag. A line
@@ -29,6 +30,9 @@ class FilePropertyBag : public PropertyBag {
 
   std::string ReadProperty(const std::string& name, const std::string& defaultValue) override;
   void WriteProperty(const std::string& name, const std::string& value, const std::string& defaultValue) override;
+
+  // The value stored under `name`, or nothing.
+  const std::string* find(const std::string& name) const;
 
   // Writes the bag back to its file, readable by its owner alone.
   void save() const;

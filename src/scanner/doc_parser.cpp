@@ -7,6 +7,7 @@
 #include "word/application.h"
 #include "word/constants.h"
 #include "word/document.h"
+#include "word/selection.h"
 
 namespace scanner {
 
@@ -99,7 +100,7 @@ void DocParser::parser() {
             continue;
           }
           at(14);
-          addFields({keyword});
+          addFields({templating::fieldOutsideBlocks(keyword)});
         }
       },
       compose);
@@ -122,10 +123,11 @@ void DocParser::appendRoot() {
 }
 
 // A table block: the opener's table and row, then every following keyword
-// that stands in a Word table as a cell. Returns the keyword that ended the
-// block, for the main loop to handle.
+// of the opener's story that stands in a Word table as a cell. Returns the
+// keyword that ended the block, for the main loop to handle.
 std::string DocParser::tableBlock(const std::string& opener, platform::Step& at) {
   at(7);
+  const int story = selection().Story();
   const std::string condition = templating::tableCondition(opener);
   at(8);
   const std::optional<std::string> orderby = templating::tableOrderBy(opener);
@@ -137,6 +139,13 @@ std::string DocParser::tableBlock(const std::string& opener, platform::Step& at)
   for (;;) {
     at(10);
     std::string keyword = nextKeyword();
+    if (keyword != kNull && selection().Story() != story) {
+      at(12);
+      // The block ended with its story: a "fin" in the next one is a field.
+      if (keyword != templating::tableCloser) return keyword;
+      addFields({keyword});
+      return kNull;
+    }
     if (keyword == kNull || keyword == templating::tableCloser || !isWithinTable(keyword)) {
       at(12);
       return keyword;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/open_document.h"
 #include "server/detail/schema.h"
 #include "server/refusal.h"
 
@@ -173,17 +174,12 @@ std::vector<StoredTemplate> TemplateStore::templateList() {
 }
 
 bool isOpenDocumentText(const std::string& bytes) {
-  if (bytes.empty()) return false;
+  if (!platform::beginsOpenDocumentText(std::string_view(bytes).substr(0, platform::openDocumentHeadBytes))) {
+    return false;
+  }
+  // Beyond the bound of packages, it is refused as a package is.
   const std::unique_ptr<zip_t, ZipCloser> archive = openZip(bytes);
-  // Beyond the bound of entries, the package is told why by isWordPackage.
-  if (!archive || zip_get_num_entries(archive.get(), 0) > kMostPackageEntries) return false;
-  constexpr std::string_view textKind = "application/vnd.oasis.opendocument.text";
-  zip_file_t* mimetype = zip_fopen(archive.get(), "mimetype", 0);
-  if (!mimetype) return false;
-  std::string head(textKind.size(), '\0');
-  const zip_int64_t got = zip_fread(mimetype, head.data(), head.size());
-  zip_fclose(mimetype);
-  return got == static_cast<zip_int64_t>(textKind.size()) && head == textKind;
+  return archive && zip_get_num_entries(archive.get(), 0) <= kMostPackageEntries;
 }
 
 bool isLegacyWordFile(const std::string& bytes) {

@@ -74,8 +74,9 @@ bool isServerTable(const std::string& table);
 // or as RTF: the formats templates were kept in before packages.
 bool isLegacyWordFile(const std::string& bytes);
 
-// Whether `bytes` are an OpenDocument text package (.odt, .ott): a zip of at
-// most kMostPackageEntries entries whose "mimetype" entry names a text kind.
+// Whether `bytes` are an OpenDocument text package (.odt, .ott) as the
+// engine tells one (platform/open_document.h), within the packages' bound
+// on entries.
 bool isOpenDocumentText(const std::string& bytes);
 
 // The most entries a stored package may hold.

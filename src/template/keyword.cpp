@@ -83,4 +83,9 @@ FormattedField splitFormattedField(std::string_view text) {
   return FormattedField{std::string(piece(pieces, 0)), std::string(piece(pieces, 1))};
 }
 
+std::string fieldOutsideBlocks(std::string_view text) {
+  if (!isFormattedField(text) || text.find("#format=\"") == std::string_view::npos) return std::string(text);
+  return splitFormattedField(text).name;
+}
+
 }  // namespace templating

@@ -1,7 +1,7 @@
 // Keywords of a template as the scanner reads them.
 //
-// A keyword is the text between a pair of "$$" marks in a document's main
-// text. Every test here is exact and case-sensitive, and looks only at the
+// A keyword is the text between a pair of "$$" marks in any story of a
+// document (main text, notes, text boxes, headers and footers). Every test here is exact and case-sensitive, and looks only at the
 // positions the written forms give:
 //
 //   multival(N1,N2,"S")                     multi-value keyword
@@ -61,5 +61,8 @@ struct FormattedField {
 };
 // Fails (9) when the text holds no `#format="`.
 FormattedField splitFormattedField(std::string_view text);
+// The field a keyword outside table blocks asks for: N of a formatted field
+// N#format="P" (whose value is shown through P), else the whole text.
+std::string fieldOutsideBlocks(std::string_view text);
 
 }  // namespace templating

@@ -22,22 +22,22 @@
 
 namespace ui {
 
-// $XDG_CONFIG_HOME/vezezivaz/properties, with ~/.config when XDG_CONFIG_HOME
-// is unset, empty or not absolute.
+// The user's file of the analyser's settings: $XDG_CONFIG_HOME/vezezivaz/properties,
+// with ~/.config when XDG_CONFIG_HOME is unset, empty or not absolute.
 std::string analyserPropertiesPath();
 
 class AnalyserPage {
  public:
-  // Reads the control's properties from `propertiesPath` (InitProperties
-  // when the file does not exist); `hostOverride` replaces `host` for this
-  // run only.
+  // Reads the control's properties from `propertiesPath` over the site's
+  // (analyser/settings.h; the defaults where neither has one);
+  // `hostOverride` replaces `host` for this run only.
   AnalyserPage(std::string propertiesPath, std::optional<std::string> hostOverride = std::nullopt);
 
   AnalyserScreen& screen() { return screen_; }
   analyser::vezezivaz& control() { return *control_; }
 
   // Writes the properties back, creating the folder, unless `host` was
-  // overridden for this run. Fails (platform::Failure) when the file cannot
+  // overridden for this run; a value the site gives is left out. Fails (platform::Failure) when the file cannot
   // be written.
   void save();
 

@@ -15,8 +15,14 @@ void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, de
   for (detail::Paragraph* p = state_->firstParagraph(); p; p = p->next) {
     if (p->mayHoldField) paragraphs.emplace(p->node.internal_object(), p);
   }
-  const std::vector<fields::FieldRef> found =
-      paragraphs.empty() ? std::vector<fields::FieldRef>() : fields::findFields(state_->body());
+  std::vector<fields::FieldRef> found;
+  if (!paragraphs.empty()) {
+    found = fields::findFields(state_->body());
+    for (const auto& [name, root] : state_->otherStoryParts()) {
+      std::vector<fields::FieldRef> more = fields::findFields(root);
+      found.insert(found.end(), more.begin(), more.end());
+    }
+  }
   detail::FieldEnds ends;
   {
     detail::PendingReindex changed(*state_);
@@ -25,7 +31,7 @@ void Fields::forEachFormula(const std::function<void(const fields::FieldRef&, de
       auto holder = paragraphs.find(field.paragraph.internal_object());
       if (holder == paragraphs.end() || !ends.endsWithin(field.begin, field.paragraph)) continue;
       visit(field, *holder->second);
-      state_->markChanged();
+      state_->markChanged(holder->second);
       changed.add(holder->second);
     }
   }

@@ -40,8 +40,10 @@ class Find {
   void Wrap(int wrap) { wrap_ = wrap; }
 
   // Searches from the selection (after its end; from the beginning when the
-  // selection is the whole main text). A match becomes the selection; with
-  // Replace all, every match of the main text is replaced. Returns Found.
+  // selection is the whole main text) on through the stories that follow;
+  // wrapping goes on from the main text's start. A match becomes the
+  // selection; with Replace all, every match of every story is replaced.
+  // Returns Found.
   // A malformed wildcard pattern fails.
   bool Execute(const ExecuteOptions& options = {});
   bool Found() const { return found_; }

@@ -52,6 +52,11 @@ long Selection::Information(int type) const {
   }
 }
 
+int Selection::Story() const {
+  state_->checkOpen();
+  return static_cast<int>(state_->selection().start.para->story);
+}
+
 word::Tables Selection::Tables() const {
   state_->checkOpen();
   const detail::CellNode* start = state_->selection().start.para->cell;

@@ -1,4 +1,5 @@
-// A document's selection: a range of its main text, or an insertion point.
+// A document's selection: a range of one of its stories, or an insertion
+// point. Searches go on from it through the stories that follow.
 #pragma once
 
 #include <memory>
@@ -33,6 +34,9 @@ class Selection {
   // wdStartOfRangeColumnNumber: 1-based, in the innermost table; -1 outside.
   long Information(int type) const;
 
+  // The story the selection's start lies in, by its place in the sequence
+  // searches read (see detail/document_state.h): 0 for the main text.
+  int Story() const;
   // The innermost table holding the selection's start.
   word::Tables Tables() const;
   word::Table Tables(int index) const { return Tables()(index); }

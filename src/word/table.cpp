@@ -2,6 +2,8 @@
 
 #include "word/detail/document_state.h"
 #include "word/detail/errors.h"
+#include "word/fields/cell_references.h"
+#include "word/fields/field_code.h"
 
 namespace word {
 
@@ -13,6 +15,11 @@ void Cell::Select() {
 int Cell::RowIndex() const {
   state_->checkAlive(node_->row->table);
   return node_->row->index + 1;
+}
+
+std::string Cell::Text() const {
+  state_->checkAlive(node_->row->table);
+  return state_->cellText(node_);
 }
 
 int Cell::ColumnIndex() const {
@@ -83,6 +90,22 @@ Cell Table::Cell(int row, int column) const {
 void Table::Select() {
   state_->checkAlive(node_);
   state_->select(state_->tableRange(node_));
+}
+
+void Table::FollowInsertedRows(int row, int added) {
+  state_->checkAlive(node_);
+  for (std::size_t i = 0; i < node_->rows.size(); ++i) {
+    const detail::RowNode* r = node_->rows[i];
+    const int number = static_cast<int>(i) + 1;
+    if ((number >= row && number <= row + added) || r->pattern || r->cells.empty()) continue;
+    for (const fields::FieldRef& field : fields::findFields(r->node)) {
+      pugi::xml_node table = field.paragraph.parent();
+      while (table && !detail::named(table, "w:tbl")) table = table.parent();
+      if (table != node_->node || !fields::isCalculated(field.code)) continue;  // a nested table's own
+      const std::string code = fields::followInsertedRows(field.code, row, added);
+      if (code != field.code && fields::setCode(field.begin, code)) state_->markChanged(r->cells.front()->first);
+    }
+  }
 }
 
 int Tables::Count() const {

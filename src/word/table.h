@@ -1,4 +1,4 @@
-// Handles on tables, rows and cells of a document's main text.
+// Handles on tables, rows and cells of a document's stories.
 //
 // Handles are small values; they stay valid while rows are inserted and fail
 // once their document is closed. A member that does not exist (a row or cell
@@ -29,6 +29,8 @@ class Cell {
   void Formula(const std::string& formula, const std::string& numFormat = {});
   int RowIndex() const;
   int ColumnIndex() const;
+  // The cell's text without its end mark, paragraphs joined by "\r".
+  std::string Text() const;
 
  private:
   friend class detail::DocumentState;
@@ -98,6 +100,12 @@ class Table {
   word::Row Rows(int index) const { return Rows()(index); }
   word::Cell Cell(int row, int column) const;
   void Select();
+  // After `added` rows were inserted below row `row` (1-based) as copies of
+  // it, the formula fields of the table's other rows read them as that row:
+  // a reference ending at `row` is widened to the last copy, references to
+  // rows below follow their rows (see fields/cell_references.h). Their
+  // results are computed by the next Fields.Update.
+  void FollowInsertedRows(int row, int added);
 
  private:
   friend class detail::DocumentState;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser_page.h"
+#include "story_docx.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"PlainKeywordsInDocumentOrder", paragraphs({"Dear $$Client:Name$$,", "order $$Order:Number$$"}),
                  field("Client:Name") + field("Order:Number")},
         ScanCase{"RepeatedFieldIsSentOnce", paragraphs({"$$A:b$$ $$C:d$$ $$A:b$$"}), field("A:b") + field("C:d")},
+        ScanCase{"AFormattedFieldOutsideATableIsSentByItsName",
+                 paragraphs({"$$Order:Total#format=\"# ##0,00\"$$ $$Order:Total$$ $$A#b#c$$"}),
+                 field("Order:Total") + field("A#b#c")},
         ScanCase{"KeywordsAreNotCheckedForForm", paragraphs({"$$lower case$$ $$#x$$"}),
                  field("lower case") + field("#x")},
         ScanCase{"MultiValueNamesBecomeFieldsDroppingTheLastPiece",
@@ -86,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"AMatchRunsToTheNearestFollowingMarks", paragraphs({"$$$$ and $$a$$"}), field(" and ")},
         ScanCase{"MarkupCharactersAreEscaped", paragraphs({"$$A&B<\"c\">$$"}), field("A&amp;B&lt;&quot;c&quot;>")}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(AnalyserScanStories, KeywordsOfEveryStoryAreSentAndATableEndsWithItsStory) {
+  testsupport::TempDir dir;
+  testsupport::Stories stories;
+  stories.main = paragraphs({"$$Order:Total$$", "$$table condition=\"Line:Order=Order:Id\"$$ $$Line:Qty$$"});
+  stories.footnote = paragraphs({"$$Order:Note$$"});
+  stories.textBox = paragraphs({"$$Client:Name$$"});
+  stories.header = paragraphs({"$$Order:Number$$ $$Line:Qty$$"});
+  testsupport::writeStoriesDocx(dir / "template.docx", stories);
+  Page page(templating::defaultHost);
+  page.choose("ORD", (dir / "template.docx").string());
+  EXPECT_EQ(page.control.requestText(),
+            "<dataBase radical=\"ORD\">" + field("Order:Total") + table("Line:Order=Order:Id", cell("Line:Qty")) +
+                field("Order:Note") + field("Client:Name") + field("Order:Number") + field("Line:Qty") + "</dataBase>");
+}
 
 TEST(AnalyserScanEmpty, TemplateWithoutKeywordsGivesAnEmptyRoot) {
   testsupport::TempDir dir;

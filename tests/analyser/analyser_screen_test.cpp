@@ -105,6 +105,16 @@ TEST(AnalyserDisplay, UnreachableServerIsReportedWithTheTransferFailure) {
   EXPECT_EQ(page.control.tableRadical(), "null");
 }
 
+TEST(AnalyserDisplay, AnErrorPageIsNoTableListAndItsStatusIsReported) {
+  RawPeer peer(Behaviour::Reply, testsupport::httpReply("404 Not Found", "<html>Not here</html>"));
+  Page page(peer.url("/wrong"));
+  page.control.UserControl_Show();
+  ASSERT_EQ(page.box.texts().size(), 1u);
+  EXPECT_EQ(page.box.texts()[0], "erreor in UserControl_Initialize : 13 : Type mismatch (the table list cannot be read) "
+                                 "(the server answered 404 Not Found)");
+  EXPECT_TRUE(page.surface.items(Element::Combo1).empty());
+}
+
 TEST(AnalyserDisplay, HostEndingWithASlashDoublesIt) {
   RawPeer peer(Behaviour::Reply, testsupport::httpReply("200 OK", "ORDOrders"));
   Page page(peer.url("/base/"));

@@ -152,7 +152,9 @@ TEST_F(AnalyserVerification, ScanFailurePostsAnEmptyBodyAndReportsTheServersRefu
   page.control.Command2_Click();
   ASSERT_EQ(page.box.texts().size(), 2u);
   EXPECT_THAT(page.box.texts()[0], StartsWith("error in queryConstructor : 9 : "));
-  EXPECT_THAT(page.box.texts()[1], StartsWith("error in parser : 91 : "));
+  EXPECT_EQ(page.box.texts()[1],
+            "error in parser : 91 : Object variable not set (the reply holds no XML document) "
+            "(the server answered 400 Bad Request)");
   EXPECT_THAT(peer.request(), EndsWith("\r\n\r\n"));
   EXPECT_THAT(peer.request(), HasSubstr("Content-Length: 0\r\n"));
 }

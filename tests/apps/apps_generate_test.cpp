@@ -204,6 +204,21 @@ TEST_F(GenerateCommand, ReportsGoToStandardErrorAndMakeTheStatusOne) {
       << run.err;
 }
 
+// A wrong server path or an unknown template: the server's 404 is named.
+TEST_F(GenerateCommand, AnUnknownTemplateOrAWrongPathNamesTheServersAnswer) {
+  std::vector<std::string> unknown = base({orderId(0)});
+  unknown[4] = "0000000000009999";
+  std::vector<std::string> wrongPath = base({orderId(0)});
+  wrongPath[6] = server_->url() + "/nowhere";
+  for (const auto& args : {unknown, wrongPath}) {
+    Outcome run = generate(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("talvero: Erreur lors du download du document : 404 : ")) << run.err;
+    EXPECT_TRUE(contains(run.err, "(the server answered 404 Not Found)")) << run.err;
+  }
+}
+
 TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"generate"},
@@ -212,6 +227,10 @@ TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--frobnicate"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--file-names", "date"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "2/2"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "1"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "-1/2"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--oid", orderId(0)},
   };
   for (const auto& args : cases) {
     Outcome run = generate(args);
@@ -280,6 +299,71 @@ TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
   const fs::path document = run.readLine();
   EXPECT_EQ(document.parent_path(), temp_.path());
   EXPECT_EQ(run.readLine(), "0");
+}
+
+// The administrator's log: a line for each object, its outcome or the
+// message the user was shown.
+TEST_F(GenerateCommand, LogsEveryObjectsOutcome) {
+  testsupport::TempDir state;
+  const std::vector<std::string> environment = {"XDG_STATE_HOME=" + state.path().string()};
+  std::vector<std::string> batch = base({orderId(0), orderId(1)});
+  batch.push_back("--batch");
+  ASSERT_EQ(generate(batch, environment).status, 0);
+  ASSERT_EQ(generate({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(2), "--host",
+                      "http://127.0.0.1:1/Corvane-dev"},
+                     environment)
+                .status,
+            1);
+
+  const std::string log = testsupport::readFile(state / "talvero/talvero.log");
+  const std::vector<std::string> lines = Outcome{0, log, ""}.outLines();
+  ASSERT_EQ(lines.size(), 4u) << log;
+  const std::string fields = "\ttalvero generate\tOrder\t";
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t")))
+      << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(fields + orderId(0) + "\t" + orderTemplate + "\tok")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with(fields + orderId(1) + "\t" + orderTemplate + "\tok")) << lines[1];
+  // The batch's summary, about no object.
+  EXPECT_TRUE(lines[2].ends_with("\ttalvero generate\t\t\t" + std::string(orderTemplate) +
+                                 "\tBilan : 2 documents faits, 0 enregistrés, 0 imprimés"))
+      << lines[2];
+  EXPECT_TRUE(contains(lines[3], fields + orderId(2) + "\t" + orderTemplate +
+                                     "\tErreur lors du download du document : "))
+      << lines[3];
+  EXPECT_TRUE(contains(lines[3], "\\r\\nHôte : http://127.0.0.1:1/Corvane-dev")) << lines[3];
+  // Nothing of the documents' contents.
+  EXPECT_FALSE(contains(log, orderNumber(0)));
+}
+
+TEST_F(GenerateCommand, ObjectsFromAFileOrStandardInputAndTheirShards) {
+  testsupport::writeFile(cwd_ / "ids", orderId(0) + "\r\n\n  " + orderId(1) + " \n" + orderId(2) + "\n" + orderId(3));
+  const std::vector<std::string> fromFile = {"generate", "--type", "Order", "--template", orderTemplate, "--host",
+                                             server_->url(), "--batch", "--save-dir", "", "--oid-file", "ids"};
+  std::vector<std::string> second = fromFile;
+  second.insert(second.end(), {"--shard", "1/3"});
+  Outcome run = generate(second);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.outLines().size(), 1u) << run.out;
+  EXPECT_TRUE(contains(testsupport::visibleText(run.outLines()[0]), "Order " + orderNumber(1)));
+
+  std::vector<std::string> fromInput = base({});
+  fromInput.insert(fromInput.end(), {"--batch", "--save-dir", "", "--oid-file", "-", "--shard", "0/2"});
+  run = talvero(fromInput, cwd_.path(), {"TEMP=" + temp_.path().string()}, testsupport::readFile(cwd_ / "ids"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.outLines().size(), 2u) << run.out;
+  EXPECT_TRUE(contains(testsupport::visibleText(run.outLines()[0]), "Order " + orderNumber(0)));
+  EXPECT_TRUE(contains(testsupport::visibleText(run.outLines()[1]), "Order " + orderNumber(2)));
+
+  // A shard beyond the list has nothing to do; a missing file is a failure.
+  second.back() = "7/9";
+  run = generate(second);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  std::vector<std::string> missing = fromFile;
+  missing.back() = "absent";
+  run = generate(missing);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "talvero generate: absent: cannot be read")) << run.err;
 }
 
 // A type that would break the one path a line output, or arrive as an

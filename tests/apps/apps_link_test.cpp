@@ -27,7 +27,9 @@ TEST_F(DesktopLinks, InstallWritesAValidEntryAndMakesItTheHandlerOfTalveroLinks)
   EXPECT_EQ(install.outLines(), std::vector<std::string>{entry.string()});
   const std::string text = testsupport::readFile(entry);
   EXPECT_TRUE(contains(text, "MimeType=x-scheme-handler/talvero;\n")) << text;
-  EXPECT_TRUE(contains(text, "Exec=\"" + fs::canonical(TALVERO_BINARY).string() + "\" open-url %u\n")) << text;
+  // Unquoted: the generic xdg-open of a session without a desktop
+  // environment takes quotes for part of the program's name.
+  EXPECT_TRUE(contains(text, "Exec=" + fs::canonical(TALVERO_BINARY).string() + " open-url %u\n")) << text;
 
   Outcome validation = testsupport::runProgram("/usr/bin/desktop-file-validate", {entry.string()});
   EXPECT_EQ(validation.status, 0) << validation.out << validation.err;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "command_output.h"
 #include "docx_builder.h"
@@ -107,6 +110,64 @@ INSTANTIATE_TEST_SUITE_P(
                                    return (d / "link.docx").string();
                                  }}),
     [](const ::testing::TestParamInfo<OutputName>& test) { return std::string(test.param.name); });
+
+// Every template of the repository (the fixtures and the fuzzers' packages),
+// merged with an empty value document: saved, readable by python-docx, and
+// no keyword left in any story. The only messages are those of multi-value
+// keywords whose first field has no value.
+class CorpusRoundTrip : public testing::TestWithParam<std::string> {};
+
+bool pythonDocxReads(const std::string& path) {
+  return testsupport::commandOutput("/usr/bin/python3 -c 'import sys, docx; docx.Document(sys.argv[1])' " +
+                                    testsupport::shellQuoted(path) + " 2>/dev/null")
+      .has_value();
+}
+
+TEST_P(CorpusRoundTrip, MergesWithNoValuesAndLeavesNoKeyword) {
+  testsupport::TempDir dir;
+  const std::string values = (dir / "values.xml").string();
+  const std::string out = (dir / "out.docx").string();
+  testsupport::writeFile(values, "<values/>");
+  const Outcome merged = talvero({"merge", GetParam(), values, "-o", out});
+  std::istringstream err(merged.err);
+  for (std::string line; std::getline(err, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_THAT(line, ContainsRegex("^talvero: Erreur findReplaceMultival 9 : .*no value for|^à la ligne 6$")) << line;
+  }
+  ASSERT_TRUE(std::filesystem::exists(out)) << merged.err;
+  for (const auto& [name, xml] : testsupport::readPackage(out)) {
+    if (name.rfind("word/", 0) == 0 && name.find("_rels") == std::string::npos) {
+      EXPECT_THAT(xml, Not(HasSubstr("$$"))) << name;
+    }
+  }
+  // The fuzzers' smallest packages are beyond python-docx already.
+  const bool docx = GetParam().ends_with(".docx");
+  if (!docx || pythonDocxReads(GetParam())) {
+    EXPECT_TRUE(pythonDocxReads(out)) << "python-docx cannot read the merge of " << GetParam();
+  }
+}
+
+std::vector<std::string> corpus() {
+  std::vector<std::string> files;
+  for (const char* folder : {"fuzz/corpus/docx_package", "tests/merger/fixtures", "tests/scanner/fixtures",
+                             "tests/word/fixtures"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::sourceDir() / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension == ".docx" || extension == ".doc" || extension == ".rtf") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, CorpusRoundTrip, testing::ValuesIn(corpus()), [](const auto& tested) {
+  const std::filesystem::path path(tested.param);
+  std::string name = path.parent_path().filename().string() + "_" + path.filename().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 TEST_F(MergeCommand, AnOutputThatIsNotARegularFileIsRefused) {
   ASSERT_EQ(::mkfifo(outPath.c_str(), 0600), 0);

@@ -32,12 +32,14 @@ inline Outcome talvero(const std::vector<std::string>& args, const std::filesyst
   return program(TALVERO_BINARY, args, cwd, environment, input);
 }
 
-// talvero-server on the demo data, on a free port of 127.0.0.1.
+// talvero-server on the demo data (with `orders` orders), on a free port of
+// 127.0.0.1.
 class DemoServerProcess {
  public:
-  DemoServerProcess() {
+  explicit DemoServerProcess(int orders = 4) {
     const std::string db = (data_ / "demo.db").string();
-    if (testsupport::runProgram(TALVERO_SERVER_BINARY, {"--init-demo", db}).status != 0) {
+    if (testsupport::runProgram(TALVERO_SERVER_BINARY, {"--init-demo", db, "--orders", std::to_string(orders)})
+            .status != 0) {
       throw std::runtime_error("no demo database");
     }
     server_ = std::make_unique<testsupport::RunningProgram>(

@@ -41,6 +41,8 @@ std::vector<std::string> request(const testsupport::TempDir& dir) {
 }
 std::vector<std::string> properties(const testsupport::TempDir& dir) { return {"properties", (dir / "bag").string()}; }
 std::vector<std::string> gui(const testsupport::TempDir&) { return {"gui"}; }
+std::vector<std::string> version(const testsupport::TempDir&) { return {"--version"}; }
+std::vector<std::string> config(const testsupport::TempDir&) { return {"config"}; }
 
 class HeadlessCommand : public testing::TestWithParam<ProgramCase> {
  protected:
@@ -58,7 +60,11 @@ TEST_P(HeadlessCommand, MapsNoQtLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, HeadlessCommand,
                          testing::Values(ProgramCase{"TalveroMerge", TALVERO_BINARY, "", merge, ""},
-                                         ProgramCase{"VezezivazRequest", VEZEZIVAZ_BINARY, "", request, ""}),
+                                         ProgramCase{"VezezivazRequest", VEZEZIVAZ_BINARY, "", request, ""},
+                                         ProgramCase{"TalveroVersion", TALVERO_BINARY, "", version, ""},
+                                         ProgramCase{"TalveroConfig", TALVERO_BINARY, "", config, ""},
+                                         ProgramCase{"VezezivazVersion", VEZEZIVAZ_BINARY, "", version, ""},
+                                         ProgramCase{"ServerVersion", TALVERO_SERVER_BINARY, "", version, ""}),
                          caseName);
 
 // A bag the page cannot read: the module is loaded, Qt with it, and the
@@ -79,17 +85,22 @@ class ScreensModule : public testing::TestWithParam<ProgramCase> {
 };
 
 // A copy of the program without its module, run from the folder that has
-// the module and with the loader's search path naming it: neither is used.
-TEST_P(ScreensModule, MissingBesideTheProgramIsReportedAndNotLookedForElsewhere) {
+// the module and with the loader's search path naming it, the module also
+// beside it: none is used.
+TEST_P(ScreensModule, MissingInTheModulesFolderIsReportedAndNotLookedForElsewhere) {
   const fs::path built = GetParam().binary;
-  const fs::path copy = dir_ / built.filename();
+  const fs::path modules = (built.parent_path() / TALVERO_MODULES_FROM_PROGRAM).lexically_normal();
+  const fs::path copy = dir_ / "bin" / built.filename();
+  fs::create_directories(copy.parent_path());
   fs::copy_file(built, copy);
-  ASSERT_TRUE(fs::exists(built.parent_path() / GetParam().module));
-  Outcome outcome = appstest::program(copy.string(), GetParam().args(dir_), built.parent_path(),
-                                      {"LD_LIBRARY_PATH=" + built.parent_path().string()});
+  ASSERT_TRUE(fs::exists(modules / GetParam().module));
+  fs::copy_file(modules / GetParam().module, dir_ / "bin" / GetParam().module);
+  Outcome outcome = appstest::program(copy.string(), GetParam().args(dir_), modules,
+                                      {"LD_LIBRARY_PATH=" + modules.string()});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr(GetParam().failureLine));
-  EXPECT_THAT(outcome.err, HasSubstr((dir_ / GetParam().module).string()));
+  EXPECT_THAT(outcome.err,
+              HasSubstr(((dir_ / "bin") / TALVERO_MODULES_FROM_PROGRAM / GetParam().module).lexically_normal().string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScreensModule,

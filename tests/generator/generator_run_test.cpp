@@ -331,7 +331,7 @@ TEST_F(GenerationRun, AServerDownAtTheValueRequestIsReportedAndStartEndsWithoutA
   EXPECT_FALSE(fs::exists(page->currentValueFile()));
 }
 
-TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWrite) {
+TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWriteAndTheFailureNamesAnErrorStatus) {
   const std::string templateBytes = [&] {
     Page fetcher;
     display(fetcher);
@@ -343,25 +343,33 @@ TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWrite) {
   peer.Get("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& reply) {
     reply.set_content(templateBytes, "application/msword");
   });
-  peer.Post("/Corvane-dev/ValueReader", [](const httplib::Request&, httplib::Response& reply) {
+  int status = 200;
+  peer.Post("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& reply) {
+    reply.status = status;
     reply.set_content("<html>oops", "text/html");
   });
   int port = peer.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { peer.listen_after_bind(); });
   while (!peer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  Page page;
-  display(page);
-  page->host("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev");
-  page->oid(orders()[0]);
-  page->objectType("Other");
-  page->download("0000000000000001");
-  page->Start();
+  for (const auto& [answer, ending] : {std::pair<int, std::string>{200, "(the value document is empty)\r\n"},
+                                       {404, "(the value document is empty) (the server answered 404 Not Found)\r\n"}}) {
+    status = answer;
+    Page page;
+    display(page);
+    page->host("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev");
+    page->oid(orders()[0]);
+    page->objectType("Other");
+    page->download("0000000000000001");
+    page->Start();
+    ASSERT_EQ(page.box.messages().size(), 1u);
+    const std::string text = page.box.texts()[0];
+    EXPECT_TRUE(text.starts_with("Erreur lors de la fusion (")) << text;
+    EXPECT_NE(text.find(ending), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
+  }
   peer.stop();
   serving.join();
-  ASSERT_EQ(page.box.messages().size(), 1u);
-  EXPECT_TRUE(page.box.texts()[0].starts_with("Erreur lors de la fusion (")) << page.box.texts()[0];
-  EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
 }
 
 TEST_F(GenerationRun, WithTempUnsetTheFilesGoToTmpdir) {

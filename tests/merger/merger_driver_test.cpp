@@ -17,9 +17,10 @@ using ::testing::StartsWith;
 
 TEST(MergeDriver, ARootWithoutChildrenStillCleansUpSavesAndRaisesTheEvent) {
   MergeRun run;
+  // No keyword survives, whatever character it begins with.
   std::string text =
       run.merge(p("$$table condition=\"A=B\"$$") + p("a $$fin$$ b $$end$$ c") + p("$$xyz$$ $$name$$ $$Name$$"), values(""));
-  EXPECT_EQ(text, "\na  b  c\n$$xyz$$  $$Name$$\n");
+  EXPECT_EQ(text, "\na  b  c\n  \n");
   EXPECT_TRUE(run.messages().empty());
   EXPECT_EQ(run.generated, 1);
 }

@@ -66,7 +66,7 @@ TEST(FieldReplacement, ReplacesEveryOccurrenceTablesIncluded) {
   MergeRun run;
   EXPECT_EQ(run.merge(p("$$A$$ and $$A$$") + testsupport::table({{"x $$A$$"}}) + p("$$B$$"),
                       values(field("A", "1") + field("Missing", "2"))),
-            "1 and 1\nx 1\n$$B$$\n");
+            "1 and 1\nx 1\n\n");
   EXPECT_TRUE(run.messages().empty());
 }
 
@@ -78,9 +78,11 @@ TEST(FieldReplacement, ALaterFieldOfTheSameNameFindsNothingButFeedsTheMultiValue
 
 TEST(FieldReplacement, NamesWithWildcardCharactersMatchOnlyThemselves) {
   MergeRun run;
+  // Each name, written first, leaves the keywords it resembles to their own fields.
   EXPECT_EQ(run.merge(p("$$Totalx$$ $$Total*$$") + p("$$Prix (HT)$$ / $$Prix HT$$") + p("$$[a]$$ $$a$$"),
-                      values(field("Total*", "9") + field("Prix (HT)", "12") + field("[a]", "b"))),
-            "$$Totalx$$ 9\n12 / $$Prix HT$$\nb $$a$$\n");
+                      values(field("Total*", "9") + field("Prix (HT)", "12") + field("[a]", "b") +
+                             field("Totalx", "t") + field("Prix HT", "p") + field("a", "x"))),
+            "t 9\n12 / p\nb x\n");
 }
 
 TEST(FieldReplacement, AValueHoldingItsOwnKeywordIsWrittenOnce) {

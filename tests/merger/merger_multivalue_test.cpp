@@ -53,24 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"InTheMiddleOfText", p("Tel: $$multival(Phone,\"-\")$$ end"), field("Phone", "1@@@2"), "Tel: 1\n2 end\n"}),
     [](const auto& test) { return test.param.name; });
 
-TEST(MultiValue, AFailedExpansionKeepsTheKeywordAndTheWalkGoesOn) {
+TEST(MultiValue, AFailedExpansionIsReportedTheWalkGoesOnAndTheCleanUpTakesTheKeyword) {
   MergeRun run;
   // The field written first leaves the search wrapping; the walk must still end.
   EXPECT_EQ(run.merge(p("$$A$$ $$multival(Phone,Kind)$$") + p("$$multival(Phone,\"-\")$$") +
                           p("$$multival(Nobody,Phone,\"-\")$$ $$multival(Kind,\"-\")$$"),
                       values(field("A", "a") + phones)),
-            "a $$multival(Phone,Kind)$$\n01 23\n06 78\n$$multival(Nobody,Phone,\"-\")$$ office\nmobile\n");
+            "a \n01 23\n06 78\n office\nmobile\n");
   EXPECT_THAT(run.messages(),
               ElementsAre("Erreur findReplaceMultival 9 : Subscript out of range (no quoted separator in "
                           "\"$$multival(Phone,Kind)$$\")\r\nà la ligne 4",
                           "Erreur findReplaceMultival 9 : Subscript out of range (no value for Nobody)\r\nà la ligne 6"));
 }
 
-TEST(MultiValue, KeywordsInsideTablesStayAsWritten) {
+TEST(MultiValue, KeywordsInTablesOutsideBlocksAreNotExpandedAndGo) {
   MergeRun run;
   const std::string inTable = "$$multival(Phone,\"-\")$$";
   run.merge(testsupport::table({{inTable}}) + p(inTable) + testsupport::table({{inTable}}) + p("end"), values(phones));
-  EXPECT_EQ(testsupport::visibleText(run.outPath), inTable + "\n01 23\n06 78\n" + inTable + "\nend\n");
+  EXPECT_EQ(testsupport::visibleText(run.outPath), "\n01 23\n06 78\n\nend\n");
   EXPECT_TRUE(run.messages().empty());
 }
 

@@ -79,13 +79,26 @@ TEST(TableFilling, OneRecordFillsTheTemplateRowInPlace) {
   EXPECT_EQ(run.table(), (Rows{{"only", "x"}, {"end", "y"}}));
 }
 
-TEST(TableFilling, AMultiValueKeywordOfTheRowIsCopiedIntoEveryRowAndKept) {
+TEST(TableFilling, AMultiValueKeywordOfTheRowShowsEachRecordsOwnValues) {
   MergeRun run;
-  const std::string multi = "$$multival(Line:Phone,\"-\")$$";
-  run.merge(opener + testsupport::table({{"$$Line:Name$$", multi}}),
-            values(valueTable({row({cell("Line:Name", "a", 1, 1), cell("Line:Phone", "1", 2, 1)}),
-                               row({cell("Line:Name", "b", 1, 2), cell("Line:Phone", "2", 2, 2)})})));
-  EXPECT_EQ(run.table(), (Rows{{"a", multi}, {"b", multi}}));
+  const std::string multi = "$$multival(Line:Phone,Line:Kind,\" \")$$";
+  run.merge(opener + testsupport::table({{"$$Line:Name$$", "Tel " + multi + "."}, {"end", ""}}),
+            values(valueTable({row({cell("Line:Name", "a", 1, 1), cell("Line:Phone", "1@@@2", 2, 1),
+                                    cell("Line:Kind", "home@@@work", 2, 1)}),
+                               row({cell("Line:Name", "b", 1, 2), cell("Line:Phone", "3", 2, 2),
+                                    cell("Line:Kind", "[<%UNKNOWN%>]", 2, 2)}),
+                               row({cell("Line:Name", "c", 1, 3), cell("Line:Phone", "4@@x", 2, 3),
+                                    cell("Line:Kind", "cell", 2, 3)})})));
+  EXPECT_EQ(run.table(),
+            (Rows{{"a", "Tel 1 home\n2 work."}, {"b", "Tel 3 ."}, {"c", "Tel 4 cell\nx ."}, {"end", ""}}));
+  EXPECT_TRUE(run.messages().empty());
+}
+
+TEST(TableFilling, ARowOfMultiValueKeywordsOnlyIsFoundAndGrows) {
+  MergeRun run;
+  run.merge(p("before") + opener + testsupport::table({{"$$multival(Line:Phone,\"-\")$$"}}),
+            values(valueTable({row({cell("Line:Phone", "1", 1, 1)}), row({cell("Line:Phone", "2@@@3", 1, 2)})})));
+  EXPECT_EQ(run.table(), (Rows{{"1"}, {"2\n3"}}));
   EXPECT_TRUE(run.messages().empty());
 }
 
@@ -102,7 +115,7 @@ TEST(TableFilling, FormatsAndNoValueMarkersInTheTemplateRowAndLater) {
 
   MergeRun unknown;
   unknown.merge(body, values(valueTable({row({cell("Line:Amount", "<%UNKNOWN%>", 1, 1, "# ##0,00")})})));
-  EXPECT_EQ(unknown.table(), (Rows{{"Total: ", "k $$Line:Label$$"}}));
+  EXPECT_EQ(unknown.table(), (Rows{{"Total: ", "k "}}));
 }
 
 TEST(TableFilling, AMissingFormatIsPlainTextLikeAnEmptyOne) {
@@ -118,7 +131,7 @@ TEST(TableFilling, AbsentKeywordsAndEmptyRecords) {
   run.merge(opener + testsupport::table({{"$$Line:Label$$", "$$Line:Qty$$"}}),
             values(valueTable({row({cell("Line:Label", "a", 1, 1), cell("Line:Nowhere", "x", 2, 1)}), row({}),
                                row({cell("Line:Label", "c", 1, 3)})})));
-  EXPECT_EQ(run.table(), (Rows{{"a", "$$Line:Qty$$"}, {"", ""}, {"c", ""}}));
+  EXPECT_EQ(run.table(), (Rows{{"a", ""}, {"", ""}, {"c", ""}}));
   EXPECT_TRUE(run.messages().empty());
 }
 
@@ -126,7 +139,7 @@ TEST(TableFilling, NamesWithWildcardCharactersInCells) {
   MergeRun run;
   run.merge(opener + testsupport::table({{"$$Qté (u)$$", "$$Qté u$$"}}),
             values(valueTable({row({cell("Qté (u)", "7", 1, 1)})})));
-  EXPECT_EQ(run.table(), (Rows{{"7", "$$Qté u$$"}}));
+  EXPECT_EQ(run.table(), (Rows{{"7", ""}}));
 }
 
 TEST(TableFilling, ACellOutsideTheTableIsReportedAndTheMergeGoesOn) {
@@ -137,7 +150,7 @@ TEST(TableFilling, ACellOutsideTheTableIsReportedAndTheMergeGoesOn) {
   ASSERT_EQ(run.messages().size(), 1u);
   EXPECT_THAT(run.messages()[0], ::testing::StartsWith("erreur dans findReplaceTable : "));
   EXPECT_THAT(run.messages()[0], ::testing::EndsWith("\r\nà la ligne 7"));
-  EXPECT_EQ(run.table(), (Rows{{"1", "$$B$$"}, {"", "3"}}));
+  EXPECT_EQ(run.table(), (Rows{{"1", ""}, {"", "3"}}));
   EXPECT_THAT(testsupport::visibleText(run.outPath), HasSubstr("after"));
   EXPECT_EQ(run.generated, 1);
 }
@@ -151,7 +164,7 @@ TEST(TableFilling, LaterRowsFailCellByCellWhenNoRowWasWritten) {
     EXPECT_THAT(message, ::testing::StartsWith("erreur dans findReplaceTable : "));
     EXPECT_THAT(message, ::testing::EndsWith("\r\nà la ligne 6"));
   }
-  EXPECT_EQ(run.table(), (Rows{{"$$A$$"}}));
+  EXPECT_EQ(run.table(), (Rows{{""}}));
   EXPECT_TRUE(run.saved());
 }
 

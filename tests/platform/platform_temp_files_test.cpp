@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "docx_builder.h"
+#include "scoped_environment.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
 
@@ -16,23 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or clears an environment variable for one scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedVariable() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedVariable = testsupport::ScopedEnvironment;
 
 mode_t modeOf(const fs::path& path) {
   struct stat info {};

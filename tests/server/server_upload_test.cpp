@@ -9,6 +9,7 @@
 #include "failure_of.h"
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "platform/open_document.h"
 #include "server/database.h"
 #include "server/detail/embedded_files.h"
 #include "server/template_store.h"
@@ -129,6 +130,23 @@ std::string zipOf(const char* name, const std::string& content) {
 
 std::string zipWithout() { return zipOf("word/other.xml", "<w:document/>"); }
 
+// A package that begins as an OpenDocument text (its "mimetype" entry first
+// and stored), of `entries` entries in all.
+std::string openDocumentOfEntries(int entries) {
+  testsupport::TempDir dir;
+  const std::string path = dir / "many.odt";
+  static const std::string kind = "application/vnd.oasis.opendocument.text";
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  const zip_int64_t first = zip_file_add(archive, "mimetype", zip_source_buffer(archive, kind.data(), kind.size(), 0), 0);
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(first), ZIP_CM_STORE, 0);
+  for (int i = 1; i < entries; ++i) {
+    zip_file_add(archive, ("m/" + std::to_string(i)).c_str(), zip_source_buffer(archive, "", 0, 0), 0);
+  }
+  zip_close(archive);
+  return testsupport::readFile(path);
+}
+
 TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
   DemoServer server(64 * 1024);
   std::string docx = smallDocx("x");
@@ -207,8 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Unopenable{"DeeplyNested", deeplyNested(), "levels deep"}),
     [](const testing::TestParamInfo<Unopenable>& named) { return std::string(named.param.name); });
 
-// Legacy templates are checked as the engine opens them: converted by the
-// office program, a body that merely begins like one is refused.
+// Legacy and OpenDocument templates are checked as the engine opens them:
+// converted by the office program, a body that merely begins like one is
+// refused.
 struct LegacyUpload {
   const char* name;
   std::string body;
@@ -246,27 +265,34 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, UploadOfALegacyTemplate,
     testing::Values(LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
                     LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
-                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
                     LegacyUpload{"NoiseAfterTheCompoundFileSignature",
                                  std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
                                  "damaged legacy Word file"},
                     LegacyUpload{"NoiseAfterTheRtfSignature", "{\\rtf1 " + noise(1 << 20), 415, "RTF file"},
                     LegacyUpload{"RtfCutShort", fixture("merge_template.rtf").substr(0, 2000), 415,
-                                 "RTF file cut short"}),
+                                 "RTF file cut short"},
+                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
+                    LegacyUpload{"OpenDocumentTemplate", fixture("order_template.ott"), 200, "0000000000000003"},
+                    LegacyUpload{"OpenDocumentWithoutContent",
+                                 zipOf("mimetype", "application/vnd.oasis.opendocument.text"), 415,
+                                 "Not a Word document"}),
     [](const testing::TestParamInfo<LegacyUpload>& named) { return std::string(named.param.name); });
 
 TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
   DemoServer server;
   std::map<std::string, std::string> parts;
   for (int i = 0; i < 10'000; ++i) parts["word/media/part" + std::to_string(i) + ".bin"] = "x";
-  for (const bool openDocument : {false, true}) {
-    if (openDocument) parts["mimetype"] = "application/vnd.oasis.opendocument.text";
-    testsupport::TempDir dir;
-    testsupport::writeDocx(dir / "many.docx", testsupport::p("x"), parts);
-    auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
-    EXPECT_EQ(reply.status, 415) << (openDocument ? "as an OpenDocument text" : "as a Word package");
-    EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
-  }
+  testsupport::TempDir dir;
+  testsupport::writeDocx(dir / "many.docx", testsupport::p("x"), parts);
+  auto reply = server.post("/UploadDocument?ObjSql=ORD", testsupport::readFile(dir / "many.docx"), false);
+  EXPECT_EQ(reply.status, 415);
+  EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
+  // Nor does beginning as an OpenDocument text get round the bound.
+  const std::string manyOdt = openDocumentOfEntries(10'001);
+  ASSERT_TRUE(platform::beginsOpenDocumentText(std::string_view(manyOdt).substr(0, platform::openDocumentHeadBytes)));
+  reply = server.post("/UploadDocument?ObjSql=ORD", manyOdt, false);
+  EXPECT_EQ(reply.status, 415);
+  EXPECT_THAT(reply.body, HasSubstr("more than 10000 entries"));
   EXPECT_EQ(server.scalar("SELECT count(*) FROM templates"), "2");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "docx_builder.h"
+#include "scoped_environment.h"
 #include "server/database.h"
 #include "server/demo_database.h"
 #include "server/template_store.h"
@@ -19,22 +20,7 @@
 
 namespace generator::testing {
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(std::move(value));
-  }
-  ~ScopedEnvironment() { set(old_); }
-  void set(const std::optional<std::string>& value) {
-    if (value) ::setenv(name_, value->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnvironment;
 
 class DemoServerTest : public ::testing::Test {
  protected:

@@ -31,8 +31,9 @@ TEST_P(LibreOfficeTemplate, KeywordsAndTablesAreSeenAsWordShowsThem) {
   }
   EXPECT_THAT(keywords, ElementsAre("$$Client:Name$$", "$$Doc:Link$$", "$$table condition=\"Line:Order=Order:Id\"$$",
                                     "$$Line:Id$$", "$$Line:Name$$", "$$Line:Qty#\\# \"0,00\"$$", "$$fin$$",
-                                    "$$Doc:Total$$", "$$Doc:Nested$$", "$$Doc:End$$"));
-  EXPECT_THAT(rows, ElementsAre(-1, -1, -1, 2, 2, 2, 3, 3, 2, -1));
+                                    "$$Doc:Total$$", "$$Doc:Nested$$", "$$Doc:End$$", "$$Doc:Header$$"));
+  // The page header's keyword comes after the main text's, as its story does.
+  EXPECT_THAT(rows, ElementsAre(-1, -1, -1, 2, 2, 2, 3, 3, 2, -1, -1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LibreOfficeTemplate,

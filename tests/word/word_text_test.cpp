@@ -27,13 +27,17 @@ TEST_F(TextTest, ContentShowsTheMainTextAsWordDoes) {
   EXPECT_EQ(document->Content(), "a\tb\vc\rlink+tagcc\r7\rx\r\ay\r\a\r\az\r\a\r\a\r\a\r");
 }
 
-TEST_F(TextTest, HeadersFootnotesAndTextBoxesAreNotMainText) {
+TEST_F(TextTest, TextBoxesAndHeadersAreNotMainTextButSearchesReachThem) {
   open("<w:p>" + run("body") +
        "<w:r><w:drawing><wp:inline xmlns:wp=\"urn:wp\"><w:txbxContent><w:p>" + run("$$box$$") +
        "</w:p></w:txbxContent></wp:inline></w:drawing></w:r></w:p>",
        {{"word/header1.xml", "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p>" +
                                  run("$$head$$") + "</w:p></w:hdr>"}});
   EXPECT_EQ(document->Content(), "body\x01\r");
+  ASSERT_TRUE(find("$$*$$"));
+  EXPECT_EQ(selection().Text(), "$$box$$");
+  EXPECT_EQ(selection().Story(), 1);
+  // A header no section refers to is not a story of the document.
   EXPECT_FALSE(find("$$*$$"));
 }
 

@@ -1,6 +1,9 @@
 #include "word/detail/document_state.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -59,6 +62,51 @@ bool nestsDeeperThan(pugi::xml_node root, std::size_t limit) {
     node = node.next_sibling();
   }
   return false;
+}
+
+// Every text box under `node`, nested ones after the box holding them.
+void collectTextBoxes(pugi::xml_node node, std::vector<pugi::xml_node>& out) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    if (named(child, "w:txbxContent")) out.push_back(child);
+    collectTextBoxes(child, out);
+  }
+}
+
+// The package's part names of the main part's relationships, by id, and the
+// footnotes and endnotes parts by their relationship's type.
+struct MainRelationships {
+  std::map<std::string, std::string> byId;
+  std::string footnotes;
+  std::string endnotes;
+};
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+MainRelationships readRelationships(const std::string& mainPart, const std::optional<std::string>& xml) {
+  MainRelationships out;
+  pugi::xml_document rels;
+  if (!xml || !rels.load_buffer(xml->data(), xml->size())) return out;
+  const std::filesystem::path folder = std::filesystem::path(mainPart).parent_path();
+  for (pugi::xml_node r : rels.document_element().children("Relationship")) {
+    if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
+    const std::string target = r.attribute("Target").value();
+    const std::string name = target.rfind('/', 0) == 0 ? target.substr(1)
+                                                        : (folder / target).lexically_normal().generic_string();
+    out.byId[r.attribute("Id").value()] = name;
+    const std::string_view type = r.attribute("Type").value();
+    if (endsWith(type, "/footnotes")) out.footnotes = name;
+    if (endsWith(type, "/endnotes")) out.endnotes = name;
+  }
+  return out;
+}
+
+std::string relationshipsPartOf(const std::string& part) {
+  const std::size_t slash = part.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+  return folder + "_rels/" + part.substr(slash == std::string::npos ? 0 : slash + 1) + ".rels";
 }
 
 bool hasDeclaration(const pugi::xml_document& document) {
@@ -146,13 +194,127 @@ DocumentState::DocumentState(const Conventions* conventions, const std::string& 
     if (n.type() == pugi::node_declaration && n.attribute("encoding")) n.attribute("encoding") = "UTF-8";
   }
 
+  stories_.emplace_back();
   FieldStack fields;
   indexBlocks(body_, nullptr, fields);
   if (!head_) {
     // Word never writes a body without a paragraph; give the text somewhere to go.
     pugi::xml_node section = body_.child("w:sectPr");
-    newParagraph(section ? body_.insert_child_before("w:p", section) : body_.append_child("w:p"), nullptr, nullptr);
+    newParagraph(section ? body_.insert_child_before("w:p", section) : body_.append_child("w:p"), nullptr, nullptr, 0);
   }
+  indexOtherStories();
+}
+
+// --- the other stories
+
+void DocumentState::indexOtherStories() {
+  const MainRelationships rels = readRelationships(mainPartName(), package_.readPart(relationshipsPartOf(mainPartName())));
+  if (!rels.footnotes.empty()) indexNotes(rels.footnotes, "w:footnote");
+  if (!rels.endnotes.empty()) indexNotes(rels.endnotes, "w:endnote");
+  const std::size_t notesEnd = stories_.size();
+  for (std::size_t story = 0; story < notesEnd; ++story) indexTextBoxes(static_cast<std::uint32_t>(story));
+  indexHeadersAndFooters(rels.byId);
+}
+
+int DocumentState::openStoryPart(const std::string& name) {
+  const std::optional<std::string> xml = package_.readPart(name);
+  StoryPart& part = storyParts_.emplace_back();
+  part.name = name;
+  // Parsed as the field update of a part not indexed reads one, so that a
+  // part it rewrites comes out the same either way.
+  if (!xml || !part.xml.load_buffer(xml->data(), xml->size(), pugi::parse_default | pugi::parse_ws_pcdata) ||
+      nestsDeeperThan(part.xml, kMaxNesting)) {
+    storyParts_.pop_back();
+    return -1;
+  }
+  return static_cast<int>(storyParts_.size() - 1);
+}
+
+void DocumentState::indexStory(pugi::xml_node container, int part) {
+  indexing_ = static_cast<std::uint32_t>(stories_.size());
+  stories_.push_back({nullptr, nullptr, part});
+  FieldStack fields;
+  indexBlocks(container, nullptr, fields);
+}
+
+void DocumentState::indexNotes(const std::string& name, const char* element) {
+  const int part = openStoryPart(name);
+  if (part < 0) return;
+  // Every note is one piece of the one notes story; separators are not notes.
+  bool begun = false;
+  for (pugi::xml_node note : storyParts_[static_cast<std::size_t>(part)].xml.document_element().children(element)) {
+    if (*note.attribute("w:type").value() && std::strcmp(note.attribute("w:type").value(), "normal") != 0) continue;
+    if (!begun) {
+      indexStory(note, part);
+      begun = true;
+    } else {
+      FieldStack fields;
+      indexBlocks(note, nullptr, fields);
+    }
+  }
+}
+
+// Text boxes stand in paragraphs whose markup the text walk does not read,
+// which are those that may hold a field.
+void DocumentState::indexTextBoxes(std::uint32_t story) {
+  std::vector<pugi::xml_node> boxes;
+  const Story& s = stories_[story];
+  for (Paragraph* p = s.first; p; p = p->next) {
+    if (p->mayHoldField) collectTextBoxes(p->node, boxes);
+    if (p == s.last) break;
+  }
+  const int part = s.part;
+  for (pugi::xml_node box : boxes) indexStory(box, part);
+}
+
+void DocumentState::indexHeadersAndFooters(const std::map<std::string, std::string>& targets) {
+  std::vector<pugi::xml_node> sections;
+  for (Paragraph* p = stories_[0].first; p; p = p->next) {
+    if (!p->cell && p->node) {
+      if (pugi::xml_node section = p->node.child("w:pPr").child("w:sectPr")) sections.push_back(section);
+    }
+    if (p == stories_[0].last) break;
+  }
+  if (pugi::xml_node section = body_.child("w:sectPr")) sections.push_back(section);
+  static const std::pair<const char*, const char*> kOrder[] = {
+      {"w:headerReference", "even"}, {"w:headerReference", "default"}, {"w:footerReference", "even"},
+      {"w:footerReference", "default"}, {"w:headerReference", "first"}, {"w:footerReference", "first"}};
+  std::set<std::string> indexed;
+  for (pugi::xml_node section : sections) {
+    for (const auto& [reference, type] : kOrder) {
+      for (pugi::xml_node r : section.children(reference)) {
+        if (std::strcmp(r.attribute("w:type").value(), type) != 0) continue;
+        auto target = targets.find(r.attribute("r:id").value());
+        if (target == targets.end() || !indexed.insert(target->second).second) continue;
+        const int part = openStoryPart(target->second);
+        if (part < 0) continue;
+        pugi::xml_node root = storyParts_[static_cast<std::size_t>(part)].xml.document_element();
+        indexStory(root, part);
+        indexTextBoxes(indexing_);
+      }
+    }
+  }
+}
+
+std::vector<std::pair<std::string, pugi::xml_node>> DocumentState::otherStoryParts() const {
+  std::vector<std::pair<std::string, pugi::xml_node>> parts;
+  for (const StoryPart& part : storyParts_) parts.emplace_back(part.name, part.xml.document_element());
+  return parts;
+}
+
+void DocumentState::markChanged(const Paragraph* p) {
+  const int part = stories_[p->story].part;
+  if (part < 0) {
+    changed_ = true;
+  } else {
+    storyParts_[static_cast<std::size_t>(part)].changed = true;
+  }
+}
+
+std::string DocumentState::serialisedPart(const StoryPart& part) const {
+  std::ostringstream out;
+  part.xml.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  return out.str();
 }
 
 void DocumentState::checkOpen() const {
@@ -166,14 +328,23 @@ void DocumentState::checkAlive(const TableNode* table) const {
 
 // --- the index
 
-Paragraph* DocumentState::newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after) {
+Paragraph* DocumentState::newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after, std::uint32_t story) {
   Paragraph& p = paragraphs_.emplace_back();
   p.node = node;
   p.cell = cell;
+  p.story = story;
   p.prev = after;
   p.next = after ? after->next : head_;
   (p.prev ? p.prev->next : head_) = &p;
   (p.next ? p.next->prev : tail_) = &p;
+  Story& s = stories_[story];
+  if (!s.first) {
+    s.first = s.last = &p;
+  } else if (after == s.last) {
+    s.last = &p;
+  } else if (after == s.first->prev) {
+    s.first = &p;
+  }
   return &p;
 }
 
@@ -181,6 +352,14 @@ void DocumentState::unlink(Paragraph* p) {
   (p->prev ? p->prev->next : head_) = p->next;
   (p->next ? p->next->prev : tail_) = p->prev;
   p->alive = false;
+  Story& s = stories_[p->story];
+  if (s.first == p && s.last == p) {
+    s.first = s.last = nullptr;
+  } else if (s.first == p) {
+    s.first = p->next;
+  } else if (s.last == p) {
+    s.last = p->prev;
+  }
 }
 
 void DocumentState::removeBetween(Paragraph* after, Paragraph* before, const CellNode* container) {
@@ -202,7 +381,7 @@ void DocumentState::indexBlocks(pugi::xml_node container, CellNode* cell, FieldS
   for (pugi::xml_node child = container.first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     if (named(child, "w:p")) {
-      Paragraph* p = newParagraph(child, cell, tail_);
+      Paragraph* p = newParagraph(child, cell, tail_, indexing_);
       indexParagraph(*p, fields);
       if (cell) cell->last = p;
     } else if (named(child, "w:tbl")) {
@@ -219,6 +398,7 @@ void DocumentState::indexTable(pugi::xml_node tbl, CellNode* parentCell, FieldSt
   TableNode& table = tables_.emplace_back();
   table.node = tbl;
   table.parentCell = parentCell;
+  table.story = indexing_;
   indexRows(tbl, &table, fields);
 }
 
@@ -251,7 +431,7 @@ void DocumentState::indexCells(pugi::xml_node parent, RowNode* row, FieldStack& 
       indexBlocks(child, &cell, fields);
       if (!cell.last || cell.last != tail_) {
         // A cell must end with a paragraph, which holds its end mark.
-        cell.last = newParagraph(child.append_child("w:p"), &cell, tail_);
+        cell.last = newParagraph(child.append_child("w:p"), &cell, tail_, indexing_);
       }
       cell.first = before ? before->next : head_;
     } else if (named(child, "w:sdt")) {
@@ -264,7 +444,10 @@ void DocumentState::indexCells(pugi::xml_node parent, RowNode* row, FieldStack& 
 
 // --- text
 
-Range DocumentState::wholeStory() const { return {{head_, 0}, {tail_, fullLength(tail_)}}; }
+Range DocumentState::wholeStory() const {
+  const Story& main = stories_[0];
+  return {{main.first, 0}, {main.last, fullLength(main.last)}};
+}
 
 std::string DocumentState::text(const Range& range) const {
   std::string out;
@@ -283,7 +466,7 @@ std::string DocumentState::text(const Range& range) const {
 }
 
 Range DocumentState::replace(Paragraph* p, std::size_t begin, std::size_t end, std::u32string_view text) {
-  markChanged();
+  markChanged(p);
   if (isLight(p)) {
     if (isPlain(text)) {  // still one run of plain text
       p->text.replace(begin, end - begin, text);
@@ -297,7 +480,7 @@ Range DocumentState::replace(Paragraph* p, std::size_t begin, std::size_t end, s
     FieldStack fields = p->fieldsAtStart;
     indexParagraph(*p, fields);
     for (pugi::xml_node node : replacement.added) {
-      last = newParagraph(node, p->cell, last);
+      last = newParagraph(node, p->cell, last, p->story);
       indexParagraph(*last, fields);
     }
     if (p->cell && p->cell->last == p) p->cell->last = last;
@@ -384,7 +567,7 @@ void DocumentState::keepSelectionInText(Paragraph* fallback) {
 // --- tables
 
 Paragraph* DocumentState::clearCell(CellNode* cell) {
-  markChanged();
+  markChanged(cell->first);
   if (isLight(cell->first)) {
     cell->first->text.clear();
     keepSelectionInText(cell->first);
@@ -436,7 +619,12 @@ Range DocumentState::tableRange(const TableNode* table) const {
 
 RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
   if (table->rows.empty() || position > table->rows.size()) throw errors::memberMissing();
-  markChanged();
+  const bool inMainPart = stories_[table->story].part < 0;
+  if (inMainPart) {
+    markChanged();
+  } else {
+    storyParts_[static_cast<std::size_t>(stories_[table->story].part)].changed = true;
+  }
   RowNode* below = position < table->rows.size() ? table->rows[position] : nullptr;
   const RowNode& model = *table->rows[position > 0 ? position - 1 : 0];
   Paragraph* after;
@@ -449,7 +637,8 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
     tr = lastRow->node.parent().insert_child_after("w:tr", lastRow->node);
     after = lastRow->cells.empty() ? nullptr : lastRow->cells.back()->last;
   }
-  const RowPattern* pattern = patternFor(model, below);
+  // Only the main part's writer knows light rows.
+  const RowPattern* pattern = inMainPart ? patternFor(model, below) : nullptr;
   if (!pattern) buildRow(tr, model, below);
 
   RowNode& row = rows_.emplace_back();
@@ -470,7 +659,7 @@ RowNode* DocumentState::insertRow(TableNode* table, std::size_t position) {
     cell.row = &row;
     cell.index = static_cast<int>(row.cells.size());
     row.cells.push_back(&cell);
-    after = newParagraph(tc.child("w:p"), &cell, after);
+    after = newParagraph(tc.child("w:p"), &cell, after, table->story);
     cell.first = cell.last = after;
   }
   return &row;
@@ -514,17 +703,24 @@ void DocumentState::materialiseBetween(Paragraph* first, Paragraph* last) {
 // --- saving
 
 std::optional<std::string> DocumentState::readPart(const std::string& name) const {
+  for (const StoryPart& part : storyParts_) {
+    if (part.changed && part.name == name) return serialisedPart(part);
+  }
   auto replaced = otherParts_.find(name);
   if (replaced != otherParts_.end()) return replaced->second;
   return package_.readPart(name);
 }
 
 std::string DocumentState::packageBytes() const {
-  if (!changed_) return package_.write(nullptr, otherParts_);
+  std::map<std::string, std::string> parts = otherParts_;
+  for (const StoryPart& part : storyParts_) {
+    if (part.changed) parts[part.name] = serialisedPart(part);
+  }
+  if (!changed_) return package_.write(nullptr, parts);
   DeflatedPart mainPart(kDeflateLevel);
   writeMainPart(mainPart);
   mainPart.finish();
-  return package_.write(&mainPart, otherParts_);
+  return package_.write(&mainPart, parts);
 }
 
 void DocumentState::writeMainPart(pugi::xml_writer& out) const {

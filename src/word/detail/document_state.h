@@ -1,13 +1,16 @@
-// An open document: its package, its XML tree, the index of its main text
+// An open document: its package, its XML trees, the index of its stories
 // and its selection. Every public object of the engine reaches the document
 // through this state, shared with the handles it gave out.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "word/detail/conventions.h"
 #include "word/detail/model.h"
@@ -19,6 +22,19 @@ namespace word::detail {
 
 class DocumentState {
  public:
+  // A story of the document: the main text, the notes, a text box, a header
+  // or a footer. Searches read them as one sequence, in Word's order: the
+  // main text, the footnotes, the endnotes, the text boxes (a drawing's box
+  // and the copy in its fallback picture each), then section by section the
+  // even-page header, the primary header, the even-page footer, the primary
+  // footer, the first-page header and the first-page footer. Comments are
+  // not stories here.
+  struct Story {
+    Paragraph* first = nullptr;
+    Paragraph* last = nullptr;
+    int part = -1;  // its part among otherStoryParts, -1 for the main part
+  };
+
   // Reads, parses and indexes the package at `path` (see Package::open; a
   // main part that is not well-formed WordprocessingML fails likewise).
   // `conventions` are the application's, which outlives the state or
@@ -40,9 +56,12 @@ class DocumentState {
   // After a save under another name, the document is that file's, as in Word.
   void setPath(const std::string& path) { path_ = path; }
 
-  // --- main text
+  // --- the text of every story, one list in story order
   Paragraph* firstParagraph() const { return head_; }
   Paragraph* lastParagraph() const { return tail_; }
+  const Story& story(std::uint32_t index) const { return stories_[index]; }
+  std::size_t storyCount() const { return stories_.size(); }
+  // The main text.
   Range wholeStory() const;
   // The characters of `range` as Word shows them.
   std::string text(const Range& range) const;
@@ -92,8 +111,12 @@ class DocumentState {
   void keepSelectionInText(Paragraph* fallback = nullptr);
 
   // --- the package's other parts: headers, footers, notes, properties
-  // A part's XML as it stands (replaced or as read); none when there is none.
+  // A part's XML as it stands (edited, replaced or as read); none when there
+  // is none.
   std::optional<std::string> readPart(const std::string& name) const;
+  // The header, footer and note parts whose stories are indexed, by name,
+  // with their trees; edits of their stories change those trees.
+  std::vector<std::pair<std::string, pugi::xml_node>> otherStoryParts() const;
   std::vector<std::string> partNames() const { return package_.partNames(); }
   const std::string& mainPartName() const { return package_.mainPartName(); }
   void replacePart(const std::string& name, std::string xml) { otherParts_[name] = std::move(xml); }
@@ -104,6 +127,8 @@ class DocumentState {
   void saveAs(const std::string& path) const;
   pugi::xml_node body() const { return body_; }
   void markChanged() { changed_ = true; }
+  // Marks the part holding `p`'s story changed.
+  void markChanged(const Paragraph* p);
 
   // libdeflate level of the main part: bench_engine_save shows level 7 both
   // smaller and cheaper than zlib's default 6 on a large table, where
@@ -112,7 +137,22 @@ class DocumentState {
 
  private:
   DocumentState(const Conventions* conventions, const std::string& path, Package package);
-  Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after);
+  // A part other than the main one whose stories are indexed.
+  struct StoryPart {
+    std::string name;
+    pugi::xml_document xml;
+    bool changed = false;
+  };
+
+  Paragraph* newParagraph(pugi::xml_node node, CellNode* cell, Paragraph* after, std::uint32_t story);
+  void indexOtherStories();
+  void indexStory(pugi::xml_node container, int part);
+  void indexTextBoxes(std::uint32_t story);
+  void indexNotes(const std::string& relationship, const char* element);
+  void indexHeadersAndFooters(const std::map<std::string, std::string>& targets);
+  // Parses and keeps the part `name`; -1 when it is missing or unreadable.
+  int openStoryPart(const std::string& name);
+  std::string serialisedPart(const StoryPart& part) const;
   void unlink(Paragraph* p);
   // Unlinks the entries strictly between `after` and `before`; the tables
   // they lie in below `container` die with them.
@@ -140,6 +180,9 @@ class DocumentState {
   bool closed_ = false;
   bool changed_ = false;
   std::map<std::string, std::string> otherParts_;  // replaced, by name
+  std::deque<StoryPart> storyParts_;
+  std::vector<Story> stories_;
+  std::uint32_t indexing_ = 0;  // the story being indexed
 
   Pool<Paragraph> paragraphs_;
   Pool<TableNode> tables_;

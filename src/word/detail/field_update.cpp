@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -181,12 +182,13 @@ bool isStoryPart(const std::string& name, const std::string& folder) {
          file == "endnotes.xml";
 }
 
-void updateMainText(DocumentState& state, fields::FieldComputer& computer) {
+// The fields of the indexed stories under `root` (a part's root element).
+void updateIndexedPart(DocumentState& state, pugi::xml_node root, fields::FieldComputer& computer) {
   // Only a paragraph whose markup may hold a field has one to update (or
-  // holds the text box that has one); a document without one is not walked.
+  // holds the text box that has one); a part without one is not walked.
   std::unordered_map<pugi::xml_node_struct*, Paragraph*> paragraphs;
   for (Paragraph* p = state.firstParagraph(); p; p = p->next) {
-    if (p->mayHoldField) paragraphs.emplace(p->node.internal_object(), p);
+    if (p->mayHoldField && p->node.root() == root.root()) paragraphs.emplace(p->node.internal_object(), p);
   }
   if (paragraphs.empty()) return;
   // A paragraph of a text box is not in the index: the indexed one holding the box is.
@@ -207,11 +209,13 @@ void updateMainText(DocumentState& state, fields::FieldComputer& computer) {
     return &*cell;
   };
   StoryUpdate story(computer, tableOf, [&](const fields::FieldRef& field) {
-    state.markChanged();
-    if (Paragraph* p = indexedHolder(field.paragraph)) changed.add(p);
+    if (Paragraph* p = indexedHolder(field.paragraph)) {
+      state.markChanged(p);
+      changed.add(p);
+    }
   });
   FieldEnds ends;
-  for (fields::FieldNode& node : fields::findFieldTree(state.body())) {
+  for (fields::FieldNode& node : fields::findFieldTree(root)) {
     if (indexedHolder(node.field.paragraph) && ends.endsWithin(node.field.begin, node.field.paragraph)) {
       story.update(node);
     }
@@ -302,12 +306,18 @@ void updateAllFields(DocumentState& state) {
   auto bookmarks = std::make_shared<Bookmarks>(state.body());
   facts.bookmarkText = [bookmarks](const std::string& name) { return bookmarks->text(name); };
   fields::FieldComputer main(facts);
-  updateMainText(state, main);
+  updateIndexedPart(state, state.body(), main);
   const std::string folder = partFolder(state);
+  const std::vector<std::pair<std::string, pugi::xml_node>> indexed = state.otherStoryParts();
   for (const std::string& name : state.partNames()) {
     if (!isStoryPart(name, folder)) continue;
     fields::FieldComputer other(facts);  // each story numbers its own sequences
-    updateOtherStory(state, name, other);
+    auto part = std::find_if(indexed.begin(), indexed.end(), [&](const auto& entry) { return entry.first == name; });
+    if (part != indexed.end()) {
+      updateIndexedPart(state, part->second, other);
+    } else {
+      updateOtherStory(state, name, other);
+    }
   }
   state.keepSelectionInText();
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/open_document.h"
+
 namespace word::detail {
 
 enum class FileKind {
@@ -17,7 +19,7 @@ enum class FileKind {
 
 // At least the first `headBytes` bytes of the file (all of a shorter one)
 // are enough to tell its kind.
-inline constexpr std::size_t headBytes = 128;
+inline constexpr std::size_t headBytes = platform::openDocumentHeadBytes;
 FileKind fileKindOf(std::string_view head);
 // The usual file extension of the kind, with its dot ("" for empty, other).
 std::string_view extensionOf(FileKind kind);

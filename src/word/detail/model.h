@@ -1,9 +1,11 @@
-// The index of a document's main text, kept beside its XML tree.
+// The index of a document's stories, kept beside their XML trees.
 //
-// The tree stays the one source of truth; these entries cache what the
+// The trees stay the one source of truth; these entries cache what the
 // operations need so that each costs in proportion to what it touches:
 // paragraphs in document order with their visible text, and tables as
-// vectors of rows and cells that know their own indices.
+// vectors of rows and cells that know their own indices. The paragraphs of
+// every story form one list, in the order searches read the stories (see
+// DocumentState::Story): the main text first, then each other story.
 #pragma once
 
 #include <cstddef>
@@ -123,6 +125,7 @@ struct Paragraph {
   TextPieces pieces;
   StoredFieldStack fieldsAtStart;
   bool alive = true;
+  std::uint32_t story = 0;  // its story's index in the document's sequence
   // False only when its markup holds no field character and no simple field
   // where a field search would find one, so that a field update can pass it by.
   bool mayHoldField = false;
@@ -152,9 +155,10 @@ struct TableNode {
   CellNode* parentCell = nullptr;  // for a nested table
   std::vector<RowNode*> rows;
   bool alive = true;
+  std::uint32_t story = 0;
 };
 
-// A point of the main text: before character `offset` of a paragraph.
+// A point of a story: before character `offset` of a paragraph.
 // Offsets past the text count the paragraph's mark units (see markUnits).
 struct Position {
   Paragraph* para = nullptr;

@@ -1,5 +1,5 @@
-// Searching the main text paragraph by paragraph: a match never spans a
-// paragraph mark or a cell boundary.
+// Searching the stories paragraph by paragraph, in their sequence: a match
+// never spans a paragraph mark, a cell boundary or the end of a story.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@ std::optional<Range> findForward(const DocumentState& state, const WildcardPatte
 // of the main text back to `from`.
 std::optional<Range> findBackward(const DocumentState& state, const WildcardPattern& pattern, Position from,
                                   bool wrap);
-// Replaces every match of the main text; returns how many were replaced.
+// Replaces every match of every story; returns how many were replaced.
 int replaceAll(DocumentState& state, const WildcardPattern& pattern, std::u32string_view replacement);
 
 }  // namespace word::detail

@@ -83,6 +83,10 @@ std::vector<FieldNode> findFieldTree(pugi::xml_node story);
 // results of the fields nested in it.
 std::string codeOf(const FieldNode& node);
 
+// Rewrites the field's instruction as `code`; false, changing nothing, for
+// a field whose code holds another field.
+bool setCode(pugi::xml_node begin, const std::string& code);
+
 // The text the field shows now: its result's visible text.
 std::string storedResult(const FieldNode& node);
 

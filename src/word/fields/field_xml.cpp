@@ -510,4 +510,33 @@ void unlink(const FieldRef& field) {
   }
 }
 
+bool setCode(pugi::xml_node begin, const std::string& code) {
+  if (named(begin, "w:fldSimple")) {
+    begin.attribute("w:instr").set_value(code.c_str());
+    return true;
+  }
+  std::vector<pugi::xml_node> texts;
+  int depth = 0;
+  for (pugi::xml_node node = begin; node;) {
+    const bool skip = node.type() == pugi::node_element && (isProperties(node) || isDeleted(node));
+    if (!skip && named(node, "w:fldChar")) {
+      const std::string type = fldCharType(node);
+      if (type == "begin" && ++depth > 1) return false;  // a nested field's result is part of the code
+      if (type == "separate" || type == "end") break;
+    } else if (!skip && named(node, "w:instrText")) {
+      texts.push_back(node);
+    } else if (!skip && named(node, "w:fldSimple")) {
+      return false;
+    }
+    node = nextInOrder(node, skip);
+  }
+  if (texts.empty()) return false;
+  for (pugi::xml_node text : texts) {
+    while (text.first_child()) text.remove_child(text.first_child());
+  }
+  texts.front().append_child(pugi::node_pcdata).set_value(code.c_str());
+  if (!texts.front().attribute("xml:space")) texts.front().append_attribute("xml:space") = "preserve";
+  return true;
+}
+
 }  // namespace word::fields
