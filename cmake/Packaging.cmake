@@ -66,6 +66,21 @@ set(CPACK_DEBIAN_TALVERO_PACKAGE_NAME talvero)
 set(CPACK_DEBIAN_TALVERO_PACKAGE_SECTION office)
 # LibreOffice converts (legacy templates, PDFs), CUPS prints; xdg-utils
 # and desktop-file-utils make the talvero: handler the system's.
+# libcurl and libcups are opened when first used, not linked, so
+# dpkg-shlibdeps cannot see them: their packages are named here, found from
+# the libraries the build uses.
+function(talvero_package_of library out)
+  get_filename_component(real "${library}" REALPATH)
+  execute_process(COMMAND dpkg-query -S "${real}" OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT owner MATCHES "^([^:,]+)")
+    message(FATAL_ERROR "no Debian package holds ${real}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+talvero_package_of("${TALVERO_CURL_LIBRARY}" curl_package)
+list(GET CUPS_LIBRARIES 0 cups_library)
+talvero_package_of("${cups_library}" cups_package)
+set(CPACK_DEBIAN_TALVERO_PACKAGE_DEPENDS "${curl_package}, ${cups_package}")
 set(CPACK_DEBIAN_TALVERO_PACKAGE_RECOMMENDS "libreoffice-writer-nogui, cups-client, xdg-utils, desktop-file-utils")
 set(CPACK_COMPONENT_TALVERO_DESCRIPTION "Word documents from Word templates and a web application's records
 The generator fills Word templates with the values of the value server; the

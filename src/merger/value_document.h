@@ -1,15 +1,17 @@
-// The value document as the merger holds it: its text parsed once, in
-// place, then kept as an index of its nodes in document order and a pool of
-// their strings.
+// The value document as the merger holds it: its text read once, without
+// a DOM, into its strings (unescaped, each name once) and an index of its
+// nodes in document order. Text in forms a server does not write is parsed
+// in place by pugixml instead, and kept as the storage of its strings.
 //
-// The pool keeps names, and each attribute's recent values, once: a value
-// document repeats them element after element, so the pool is a fraction of
-// the text. The index costs 24 bytes a node and 8 an attribute, where a DOM
-// costs several times that. Nodes are read-only handles, valid while the
-// document is neither loaded again nor destroyed. Not thread-safe.
+// The index costs 24 bytes a node and 8 an attribute, where a DOM costs
+// several times that. A document copied from a DOM keeps its strings in a
+// pool instead, which holds names, and each attribute's recent values, once.
+// Nodes are read-only handles, valid while the document is neither loaded
+// again nor destroyed. Not thread-safe.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,10 @@ class ValueDocument {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kPooled = 0x80000000u;  // marks an offset into pool_
 
-  // Strings are offsets into text_, kNone for the empty string.
+  // Strings are offsets into strings_ (when the reader read the text) or
+  // text_, or with kPooled into pool_; kNone for the empty string.
   struct NodeEntry {
     std::uint32_t name;
     std::uint32_t value;
@@ -92,10 +96,18 @@ class ValueDocument {
     std::uint32_t value;
   };
   class Indexer;
+  class Reader;
 
-  const char* at(std::uint32_t offset) const { return offset == kNone ? "" : text_.data() + offset; }
+  void clear();
+  const char* at(std::uint32_t offset) const {
+    if (offset == kNone) return "";
+    if ((offset & kPooled) != 0) return pool_.data() + (offset & ~kPooled);
+    return (strings_ ? strings_.get() : text_.data()) + offset;
+  }
 
-  std::string text_;  // the pool of strings, each ended by a NUL
+  std::unique_ptr<char[]> strings_;  // the reader's copy of the strings, each ended by a NUL
+  std::string text_;  // else the text parsed in place: its strings each end with a NUL
+  std::string pool_;  // strings that lie outside text_, each ended by a NUL
   std::vector<NodeEntry> nodes_;
   std::vector<AttributeEntry> attributes_;  // each element's in a row, in document order
 };

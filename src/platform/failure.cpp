@@ -73,21 +73,23 @@ std::int16_t checkedInt16(double value, const std::string& shown) {
 std::int16_t toInt16(long value) { return checkedInt16(static_cast<double>(value), std::to_string(value)); }
 
 std::int16_t toInt16(const std::string& text) {
-  std::size_t begin = text.find_first_not_of(" \t");
-  std::size_t end = text.find_last_not_of(" \t");
-  if (begin == std::string::npos) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
-  const std::string_view trimmed = std::string_view(text).substr(begin, end - begin + 1);
-  const bool signed_ = trimmed[0] == '+' || trimmed[0] == '-';
-  const std::string_view digits = trimmed.substr(signed_ ? 1 : 0);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    throw errors::typeMismatch("\"" + text + "\" is not a whole number");
-  }
-  // Leading zeros never overflow; past six significant digits the value is out of range anyway.
-  const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
-  if (significant.size() > 6) throw errors::overflow("\"" + text + "\" is outside -32768..32767");
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && blank(text[begin])) ++begin;
+  while (end > begin && blank(text[end - 1])) --end;
+  if (begin == end) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
+  const bool negative = text[begin] == '-';
+  std::size_t i = begin + (negative || text[begin] == '+' ? 1 : 0);
+  if (i == end) throw errors::typeMismatch("\"" + text + "\" is not a whole number");
+  // Past 32768 the value stays out of range however many digits follow.
   long value = 0;
-  for (char digit : significant) value = value * 10 + (digit - '0');
-  return checkedInt16(static_cast<double>(trimmed[0] == '-' ? -value : value), text);
+  for (; i < end; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw errors::typeMismatch("\"" + text + "\" is not a whole number");
+    if (value <= 32768) value = value * 10 + (c - '0');
+  }
+  return checkedInt16(static_cast<double>(negative ? -value : value), text);
 }
 
 }  // namespace platform

@@ -18,17 +18,28 @@ std::filesystem::path inModulesFolder(const std::string& fileName) {
   return (program.parent_path() / TALVERO_MODULES_FROM_PROGRAM / fileName).lexically_normal();
 }
 
+// The function `symbol` of the library `file`, named `shown` in failures.
+void* functionOf(const char* file, const std::string& shown, const std::string& symbol) {
+  // A library already loaded is found again, and dlopen serialises
+  // concurrent loads itself.
+  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) throw errors::fileNotFound(shown + ": " + dlerror());
+  void* function = dlsym(library, symbol.c_str());
+  if (function == nullptr) throw errors::objectMissing(shown + " has no " + symbol);
+  return function;
+}
+
 }  // namespace
 
 void* moduleFunction(const std::string& fileName, const std::string& symbol) {
+  // An absolute path: the loader searches no folder for it.
   const std::filesystem::path path = inModulesFolder(fileName);
-  // An absolute path: the loader searches no folder for it. A module already
-  // loaded is found again, and dlopen serialises concurrent loads itself.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) throw errors::fileNotFound(path.string() + ": " + dlerror());
-  void* function = dlsym(module, symbol.c_str());
-  if (function == nullptr) throw errors::objectMissing(path.string() + " has no " + symbol);
-  return function;
+  return functionOf(path.c_str(), path.string(), symbol);
+}
+
+void* libraryFunction(const std::string& soname, const std::string& symbol) {
+  if (soname.find('/') != std::string::npos) throw errors::fileNotFound(soname + ": not a library's soname");
+  return functionOf(soname.c_str(), soname, symbol);
 }
 
 }  // namespace platform

@@ -113,16 +113,20 @@ std::string readFileBytes(const std::string& path) {
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     throw Failure(75, "Path/File access error (" + path + " is not a regular file)");
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));  // read whole, without growing
-  char buffer[65536];
+  // Read straight into the result, sized for the whole file; a file that
+  // grows meanwhile is read on to its end.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(2 * bytes.size());
+    const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Failure(75, "Path/File access error (" + path + ": " + std::strerror(errno) + ")");
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
   }
+  bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace platform

@@ -8,15 +8,18 @@
 #include <mutex>
 
 #include "platform/failure.h"
+#include "template/detail/curl_library.h"
 #include "template/detail/transfer_errors.h"
 
 namespace templating {
 
 namespace {
 
+using detail::libcurl;
+
 void initialiseCurlOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { libcurl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Cause {
@@ -57,7 +60,7 @@ Cause causeOf(CURLcode code) {
 
 platform::Failure transferFailure(CURLcode code, const std::string& url, const char* detail) {
   Cause cause = causeOf(code);
-  std::string curlText = detail && *detail ? detail : curl_easy_strerror(code);
+  std::string curlText = detail && *detail ? detail : libcurl().easy_strerror(code);
   return platform::Failure(cause.number, std::string(cause.text) + " (" + url + "; curl " +
                                              std::to_string(static_cast<int>(code)) + ": " + curlText + ")");
 }
@@ -72,7 +75,7 @@ bool isToken(const std::string& method) {
 
 bool namesHeader(const std::string& line, const std::string& name) {
   if (line.size() <= name.size() || line[name.size()] != ':') return false;
-  return curl_strnequal(line.c_str(), name.c_str(), name.size()) != 0;
+  return libcurl().strnequal(line.c_str(), name.c_str(), name.size()) != 0;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -153,14 +156,14 @@ int onProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off
 }
 
 struct CurlDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { libcurl().easy_cleanup(curl); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { libcurl().slist_free_all(list); }
 };
 
 curl_slist* append(curl_slist* list, const std::string& line) {
-  curl_slist* grown = curl_slist_append(list, line.c_str());
+  curl_slist* grown = libcurl().slist_append(list, line.c_str());
   if (!grown) throw platform::errors::outOfMemory();
   return grown;
 }
@@ -183,26 +186,26 @@ std::unique_ptr<curl_slist, SlistDeleter> headerList(const TransferRequest& requ
 
 void setMethod(CURL* curl, const TransferRequest& request) {
   if (request.method == "GET") {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     return;
   }
   if (request.method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
     return;
   }
-  if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (request.method != "POST") libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method == "POST" || !request.body.empty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
 }
 
 void setSafety(CURL* curl) {
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+  libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  libcurl().easy_setopt(curl, CURLOPT_PROXY, "");
+  libcurl().easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
 }
 
 bool lowSpeedBounded(const TransferRequest& request) {
@@ -211,14 +214,14 @@ bool lowSpeedBounded(const TransferRequest& request) {
 
 void setTimeouts(CURL* curl, const TransferRequest& request) {
   if (request.timeoutSeconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
+    libcurl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.timeoutSeconds));
   }
   if (request.limits.totalSeconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.limits.totalSeconds));
+    libcurl().easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.limits.totalSeconds));
   }
   if (lowSpeedBounded(request)) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedSeconds));
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.limits.lowSpeedBytesPerSecond);
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.limits.lowSpeedSeconds));
   }
 }
 
@@ -226,7 +229,7 @@ void setTimeouts(CURL* curl, const TransferRequest& request) {
 // long, else the low speed's.
 std::string connectedTimeoutCause(CURL* curl, const TransferRequest& request) {
   curl_off_t elapsed = 0;
-  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsed);
+  libcurl().easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &elapsed);
   const curl_off_t whole = static_cast<curl_off_t>(request.limits.totalSeconds) * 1'000'000;
   if (request.limits.totalSeconds > 0 && (elapsed + 100'000 >= whole || !lowSpeedBounded(request))) {
     return "the whole transfer took more than " + std::to_string(request.limits.totalSeconds) + " seconds";
@@ -238,7 +241,7 @@ std::string connectedTimeoutCause(CURL* curl, const TransferRequest& request) {
 // An announced Content-Length beyond the limit fails before any of it comes.
 void setSizeLimit(CURL* curl, const TransferRequest& request) {
   if (request.limits.maxReplyBytes > 0) {
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxReplyBytes));
+    libcurl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.limits.maxReplyBytes));
   }
 }
 
@@ -249,17 +252,17 @@ platform::Failure tooLargeFailure(const TransferRequest& request) {
 }
 
 void setCallbacks(CURL* curl, Exchange& exchange) {
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, onConnected);
-  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+  libcurl().easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+  libcurl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  libcurl().easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+  libcurl().easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+  libcurl().easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &exchange);
+  libcurl().easy_setopt(curl, CURLOPT_PREREQFUNCTION, onConnected);
+  libcurl().easy_setopt(curl, CURLOPT_PREREQDATA, &exchange);
+  libcurl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  libcurl().easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+  libcurl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 }  // namespace
@@ -272,15 +275,15 @@ bool isHeaderLine(const std::string& line) {
 TransferReply performTransfer(const TransferRequest& request) {
   if (!isToken(request.method)) throw platform::errors::invalidArgument("HTTP method \"" + request.method + "\"");
   initialiseCurlOnce();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  std::unique_ptr<CURL, CurlDeleter> curl(libcurl().easy_init());
   if (!curl) throw platform::errors::outOfMemory();
   auto headers = headerList(request);
   Exchange exchange{request, {}};
   char errorText[CURL_ERROR_SIZE] = "";
 
-  curl_easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  libcurl().easy_setopt(curl.get(), CURLOPT_URL, request.url.c_str());
+  libcurl().easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, errorText);
+  libcurl().easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
   setSafety(curl.get());
   setTimeouts(curl.get(), request);
   setSizeLimit(curl.get(), request);
@@ -288,21 +291,21 @@ TransferReply performTransfer(const TransferRequest& request) {
   setCallbacks(curl.get(), exchange);
 
   exchange.stage(TransferStage::Resolving);
-  CURLcode code = curl_easy_perform(curl.get());
+  CURLcode code = libcurl().easy_perform(curl.get());
   if (code == CURLE_ABORTED_BY_CALLBACK && exchange.stalled) {
     throw transferFailure(CURLE_OPERATION_TIMEDOUT, request.url,
                           ("no data for " + std::to_string(request.timeoutSeconds) + " seconds").c_str());
   }
   if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED) throw tooLargeFailure(request);
   curl_off_t connectedAfter = 0;
-  curl_easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
+  libcurl().easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
   if (code == CURLE_OPERATION_TIMEDOUT && connectedAfter > 0 &&
       (request.limits.totalSeconds > 0 || lowSpeedBounded(request))) {
     // Connected, so not the connection's time-out.
     throw transferFailure(code, request.url, connectedTimeoutCause(curl.get(), request).c_str());
   }
   if (code != CURLE_OK) throw transferFailure(code, request.url, errorText);
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &exchange.reply.status);
+  libcurl().easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &exchange.reply.status);
   return std::move(exchange.reply);
 }
 

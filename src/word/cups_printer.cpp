@@ -11,13 +11,15 @@
 
 namespace word {
 
+using detail::cups;
+
 namespace {
 
 using detail::errors::commandFailed;
 
 struct Response {
   explicit Response(ipp_t* answer) : ipp(answer) {}
-  ~Response() { ippDelete(ipp); }
+  ~Response() { cups().ippDelete(ipp); }
   Response(const Response&) = delete;
   Response& operator=(const Response&) = delete;
   ipp_t* ipp;
@@ -30,38 +32,41 @@ struct JobState {
 
 std::string reasonOf(ipp_t* response) {
   std::string reason;
-  if (ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(reasons); ++i) {
+  if (ipp_attribute_t* reasons = cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < cups().ippGetCount(reasons); ++i) {
       if (!reason.empty()) reason += ", ";
-      reason += ippGetString(reasons, i, nullptr);
+      reason += cups().ippGetString(reasons, i, nullptr);
     }
   }
   for (const char* name : {"job-state-message", "job-printer-state-message"}) {
-    ipp_attribute_t* message = ippFindAttribute(response, name, IPP_TAG_TEXT);
-    const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    ipp_attribute_t* message = cups().ippFindAttribute(response, name, IPP_TAG_TEXT);
+    const char* text = message ? cups().ippGetString(message, 0, nullptr) : nullptr;
     if (text && *text) reason += std::string(reason.empty() ? "" : ", ") + text;
   }
   return reason.empty() ? "no reason given" : reason;
 }
 
 JobState stateOf(const detail::CupsSession& session, int job) {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const detail::CupsLibrary& library = cups();
+  ipp_t* request = library.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  library.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  library.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, library.cupsUser());
   static const char* const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
                                        "job-printer-state-message"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-  Response response(cupsDoRequest(session.http(), request, "/"));
+  library.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+  Response response(library.cupsDoRequest(session.http(), request, "/"));
   // A server that keeps no job history forgets a job once it is done with it.
-  if (response.ipp && ippGetStatusCode(response.ipp) == IPP_STATUS_ERROR_NOT_FOUND) return {IPP_JSTATE_COMPLETED, {}};
-  if (!response.ipp || ippGetStatusCode(response.ipp) > IPP_STATUS_OK_CONFLICTING) {
+  if (response.ipp && library.ippGetStatusCode(response.ipp) == IPP_STATUS_ERROR_NOT_FOUND) {
+    return {IPP_JSTATE_COMPLETED, {}};
+  }
+  if (!response.ipp || library.ippGetStatusCode(response.ipp) > IPP_STATUS_OK_CONFLICTING) {
     throw commandFailed("the print server at " + session.server() + " does not tell the state of job " +
-                        std::to_string(job) + ": " + cupsLastErrorString());
+                        std::to_string(job) + ": " + library.cupsLastErrorString());
   }
   JobState state;
-  if (ipp_attribute_t* attribute = ippFindAttribute(response.ipp, "job-state", IPP_TAG_ENUM)) {
-    state.state = static_cast<ipp_jstate_t>(ippGetInteger(attribute, 0));
+  if (ipp_attribute_t* attribute = library.ippFindAttribute(response.ipp, "job-state", IPP_TAG_ENUM)) {
+    state.state = static_cast<ipp_jstate_t>(library.ippGetInteger(attribute, 0));
   }
   if (state.state == IPP_JSTATE_CANCELED || state.state == IPP_JSTATE_ABORTED) state.reason = reasonOf(response.ipp);
   return state;
@@ -85,15 +90,15 @@ void CupsPrinter::submit(const std::string& package, const std::string& name) {
   cups_option_t* options = nullptr;
   int count = 0;
   for (int i = 0; i < dest->num_options; ++i) {
-    count = cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
+    count = cups().cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
   }
-  count = cupsAddOption("document-format", "application/pdf", count, &options);
-  const int job = cupsPrintFile2(session_->http(), dest->name, (folder / "document.pdf").c_str(), name.c_str(),
-                                 count, options);
-  cupsFreeOptions(count, options);
+  count = cups().cupsAddOption("document-format", "application/pdf", count, &options);
+  const int job = cups().cupsPrintFile2(session_->http(), dest->name, (folder / "document.pdf").c_str(),
+                                        name.c_str(), count, options);
+  cups().cupsFreeOptions(count, options);
   if (job == 0) {
     throw commandFailed("the print server at " + session_->server() + " refused the job for printer \"" +
-                        dest->name + "\": " + cupsLastErrorString());
+                        dest->name + "\": " + cups().cupsLastErrorString());
   }
   jobs_.push_back({job, name});
   lastAsked_ = std::chrono::steady_clock::now();

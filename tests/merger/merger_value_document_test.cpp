@@ -32,6 +32,27 @@ const Sample kSamples[] = {
      "<values>text<![CDATA[<raw>]]><e/><!--in--></values><!-- after -->"},
     {"DeepNesting", "<a><b><c><d><e x=\"1\"/></d></c><c2/></b><b2>t</b2></a>"},
     {"Empty", ""},
+    // The forms a server writes, read without a DOM, and their edges.
+    {"NumericEscapes", "<v a=\"&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\">&#48;&#x3c;&amp;&lt;&gt;&quot;&apos;</v>"},
+    {"BlanksInValuesAndText",
+     "<v a=\"x\ty\nz\" b='it\"s' c=\"\" d = \"sp\" >\n  <w/>\t\n  lead and trail  <w />\n</v>"},
+    {"CommentsAround", "<!-- a --><v><!----><!--in-->t<!--x--></v><!-- b -->\n"},
+    {"EndTagWithBlanks", "<values><row></row ></values  >"},
+    {"RepeatedAttribute", "<v a=\"1\" a=\"2\"/>"},
+    // Forms left to pugixml, read or refused as it reads them.
+    {"CarriageReturns", "<v a=\"x\r\ny\">l1\r\nl2\rl3</v>"},
+    {"UnknownEntity", "<v a=\"&nbsp;&#;&#x;&#xZ;\">&copy; &amp</v>"},
+    {"OutOfRangeNumbers", "<v a=\"&#0;\">&#x110000;&#xD800;&#99999999;&#X41;</v>"},
+    {"LessThanInValue", "<v a=\"a<b\"/>"},
+    {"AttributesWithoutBlank", "<v a=\"1\"b=\"2\"/>"},
+    {"TextBesideTheRoot", "lead<v/>trail"},
+    {"TwoRoots", "<a/><b/>"},
+    {"NonAsciiName", "<caf\xC3\xA9 \xC3\xA9t\xC3\xA9=\"1\"/>"},
+    {"MismatchedEnd", "<a><b></a></b>"},
+    {"Unclosed", "<a><b/>"},
+    {"UnclosedComment", "<a><!-- x </a>"},
+    {"OnlyAComment", "<!-- x -->"},
+    {"NameThenGarbage", "<a\"x\"/>"},
 };
 
 class ValueDocumentTest : public testing::TestWithParam<Sample> {};

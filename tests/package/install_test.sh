@@ -94,6 +94,9 @@ for file in ./usr/bin/talvero-server ./usr/lib/systemd/system/talvero-server.ser
   grep -q " $file\$" "$work/server.list" || fail "talvero-server lacks $file"
 done
 dpkg-deb -f "$client" Depends | grep -q libqt6widgets6 || fail "talvero's Depends lack the screens' Qt"
+for library in libcurl libcups2; do  # opened when first used, so named by the build
+  dpkg-deb -f "$client" Depends | grep -q "$library" || fail "talvero's Depends lack $library"
+done
 dpkg-deb -f "$client" Recommends | grep -q 'libreoffice-writer-nogui, cups-client' || fail "talvero's Recommends"
 
 step "installing (apt resolves the Depends)"

@@ -86,4 +86,15 @@ TEST(DeflatedPart, AnUnfinishedPartIsAbandonedCleanly) {
   EXPECT_EQ(threadCount(), before);
 }
 
+// A part that fits one block costs no thread: it is deflated by finish().
+TEST(DeflatedPart, APartOfOneBlockStartsNoWorker) {
+  const int before = threadCount();
+  const std::string text = sampleText(100'000);
+  word::detail::DeflatedPart part(7);
+  part.write(text.data(), text.size());
+  EXPECT_EQ(threadCount(), before);
+  part.finish();
+  EXPECT_EQ(inflateRaw(part.compressed(), text.size() + 1), text);
+}
+
 }  // namespace

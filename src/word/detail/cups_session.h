@@ -4,6 +4,8 @@
 
 #include <cups/cups.h>
 
+#include "word/detail/cups_library.h"
+
 #include <memory>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace word::detail {
 class DestinationList {
  public:
   DestinationList(int count, cups_dest_t* dests) : count_(count), dests_(dests) {}
-  ~DestinationList() { cupsFreeDests(count_, dests_); }
+  ~DestinationList() { cups().cupsFreeDests(count_, dests_); }
   DestinationList(const DestinationList&) = delete;
   DestinationList& operator=(const DestinationList&) = delete;
 

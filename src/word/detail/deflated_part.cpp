@@ -15,32 +15,11 @@ namespace {
 // Large enough that cutting the stream costs little ratio, small enough that
 // the few blocks in flight stay a small part of a large document's memory.
 constexpr std::size_t kBlockSize = 512 << 10;
-constexpr unsigned kMaxWorkers = 3;
+constexpr unsigned kMaxWorkers = 6;
 
 [[noreturn]] void compressionFailed() {
   throw errors::commandFailed("the package cannot be assembled: compression failed");
 }
-
-class Compressor {
- public:
-  explicit Compressor(int level) : compressor_(libdeflate_alloc_compressor(level)) {
-    if (!compressor_) throw errors::commandFailed("the package cannot be assembled: the compressor cannot start");
-  }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-  ~Compressor() { libdeflate_free_compressor(compressor_); }
-
-  std::string deflate(const std::string& text) const {
-    std::string out(libdeflate_deflate_compress_bound(compressor_, text.size()), '\0');
-    const std::size_t size = libdeflate_deflate_compress(compressor_, text.data(), text.size(), out.data(), out.size());
-    if (size == 0) compressionFailed();
-    out.resize(size);
-    return out;
-  }
-
- private:
-  libdeflate_compressor* compressor_;
-};
 
 // Turns a complete raw deflate stream into one that goes on: its last block
 // loses the final mark, and an empty stored block (a sync marker) brings the
@@ -90,15 +69,31 @@ unsigned workerCount() {
 
 }  // namespace
 
+class DeflatedPart::Compressor {
+ public:
+  explicit Compressor(int level) : compressor_(libdeflate_alloc_compressor(level)) {
+    if (!compressor_) throw errors::commandFailed("the package cannot be assembled: the compressor cannot start");
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  ~Compressor() { libdeflate_free_compressor(compressor_); }
+
+  std::string deflate(const std::string& text) const {
+    std::string out(libdeflate_deflate_compress_bound(compressor_, text.size()), '\0');
+    const std::size_t size = libdeflate_deflate_compress(compressor_, text.data(), text.size(), out.data(), out.size());
+    if (size == 0) compressionFailed();
+    out.resize(size);
+    return out;
+  }
+
+ private:
+  libdeflate_compressor* compressor_;
+};
+
 DeflatedPart::DeflatedPart(int level) : level_(level) {
   Compressor probe(level);  // fails here, not in a worker, on a bad level
   crc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
   pending_.reserve(kBlockSize);
-  try {
-    for (unsigned i = workerCount(); i > 0; --i) workers_.emplace_back([this] { work(); });
-  } catch (const std::system_error&) {
-    if (workers_.empty()) throw errors::commandFailed("the package cannot be assembled: the compressor cannot start");
-  }
 }
 
 DeflatedPart::~DeflatedPart() {
@@ -125,6 +120,18 @@ void DeflatedPart::write(const void* data, std::size_t size) {
 }
 
 void DeflatedPart::finish() {
+  if (workers_.empty()) {
+    // The part fits one block: no thread is worth starting.
+    Block block;
+    block.text.swap(pending_);
+    block.length = block.text.size();
+    block.last = true;
+    compress(Compressor(level_), block);
+    crc_ = block.crc;
+    size_ = block.length;
+    compressed_ = std::move(block.deflated);
+    return;
+  }
   handOver(true);
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] {
@@ -157,6 +164,17 @@ void DeflatedPart::handOver(bool last) {
   size_ += block.length;
   lock.unlock();
   changed_.notify_all();
+  startWorker();
+}
+
+// Workers start with the blocks, up to their number: a small part starts few.
+void DeflatedPart::startWorker() {
+  if (workers_.size() >= workerCount()) return;
+  try {
+    workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    if (workers_.empty()) throw errors::commandFailed("the package cannot be assembled: the compressor cannot start");
+  }
 }
 
 void DeflatedPart::collectDone() {
@@ -169,6 +187,13 @@ void DeflatedPart::collectDone() {
   }
 }
 
+void DeflatedPart::compress(const Compressor& compressor, Block& block) {
+  block.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, block.text.data(), block.text.size()));
+  block.deflated = compressor.deflate(block.text);
+  if (!block.last) continueStream(block.deflated);
+  std::string().swap(block.text);
+}
+
 void DeflatedPart::work() {
   try {
     const Compressor compressor(level_);
@@ -179,10 +204,7 @@ void DeflatedPart::work() {
       Block& block = blocks_[nextToCompress_++];
       lock.unlock();
       try {
-        block.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, block.text.data(), block.text.size()));
-        block.deflated = compressor.deflate(block.text);
-        if (!block.last) continueStream(block.deflated);
-        std::string().swap(block.text);
+        compress(compressor, block);
       } catch (...) {
         lock.lock();
         failure_ = std::current_exception();

@@ -49,9 +49,12 @@ class DeflatedPart : public pugi::xml_writer {
     std::uint32_t crc = 0;
   };
 
+  class Compressor;
+
   void handOver(bool last);
+  void startWorker();
   void work();
-  void compress(Block& block) const;
+  static void compress(const Compressor& compressor, Block& block);
   // Appends the finished blocks at the front of the queue to the output.
   void collectDone();
 

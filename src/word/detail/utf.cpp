@@ -9,8 +9,13 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 }  // namespace
 
 void appendUtf32(std::u32string& out, std::string_view in) {
+  const std::size_t start = out.size();
+  out.resize(start + in.size());  // room for ASCII, the common case
+  char32_t* ascii = out.data() + start;
   std::size_t i = 0;
   const std::size_t n = in.size();
+  for (; i < n && static_cast<unsigned char>(in[i]) < 0x80; ++i) ascii[i] = static_cast<unsigned char>(in[i]);
+  out.resize(start + i);
   while (i < n) {
     const auto c = static_cast<unsigned char>(in[i]);
     if (c < 0x80) {
