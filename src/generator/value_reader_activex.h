@@ -174,7 +174,8 @@ class ValueReaderActiveX {
   const platform::PrivateFolder& downloadFolder();
   void requireTemplateAnswer(const std::string& id) const;
   void writeTemplate(const std::string& path, const std::string& bytes);
-  void saveValueDocument();
+  bool handValueDocument(const std::string& reply);
+  void saveValueDocument(const std::string& text);
   // A new file name in `directory` for `prefix` and `extension`, by the rule
   // of `fileNames`.
   std::string takeFileName(const std::string& directory, const std::string& prefix, const std::string& extension);

@@ -284,7 +284,8 @@ XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& reco
   }
   const word::Table table = selection().Tables().Item(1);
   for (const auto& [row, column] : record.positions) {
-    auto inColumn = [&](const auto& c) { return c.first == column; };
+    // A copy: clang 14 lets no lambda capture a structured binding.
+    auto inColumn = [wanted = column](const auto& c) { return c.first == wanted; };
     if (std::any_of(noted.begin(), noted.end(), inColumn) || std::any_of(cells.begin(), cells.end(), inColumn)) continue;
     std::string text = table.Cell(row, column).Text();
     if (contains(text, "$$multival")) cells.emplace_back(column, std::move(text));
