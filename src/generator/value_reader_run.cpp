@@ -151,17 +151,23 @@ void ValueReaderActiveX::runGeneration(platform::Step& at) {
   docP().idPage(oid_);
   docP().nomPage(objectType_);
   at(8);
-  currentValueFile_ = names_.take(platform::temporaryDirectory(), "object", ".xml");
+  currentValueFile_ = takeFileName(platform::temporaryDirectory(), "object", ".xml");
   valueFiles_.Add(oid_, currentValueFile_);
   at(9);
   if (batchProcess_ && printRequested_) xmlP().tobeP(true);
   const bool intoSaveDirectory = batchProcess_ && saveToDirectory_;
   at(10);
   currentDocumentFile_ =
-      names_.take(intoSaveDirectory ? saveDirectory_ : platform::temporaryDirectory(), objectType_, ".doc");
+      takeFileName(intoSaveDirectory ? saveDirectory_ : platform::temporaryDirectory(), objectType_, ".doc");
   documentFiles_.Add(oid_, currentDocumentFile_);
   at(11);
   docP().parser();
+}
+
+std::string ValueReaderActiveX::takeFileName(const std::string& directory, const std::string& prefix,
+                                             const std::string& extension) {
+  if (fileNames_ == kObjectFileNames) return names_.takeNamed(directory, prefix + "-" + oid_, extension);
+  return names_.take(directory, prefix, extension);
 }
 
 void ValueReaderActiveX::docP_xmlGenerated() {
