@@ -74,7 +74,9 @@ class BarePipeline {
       request.send(scan.getXMLDoc());
       auto replied = Clock::now();
       parts_.exchange += seconds(replied - handlerStart);
-      merge.xDoc(request.responseXML());
+      merger::ValueDocument values;
+      values.load(request.responseText());
+      merge.xDoc(std::move(values));
       merge.save_as_location(outputs_.back());
       merge.find_replace_in_Word();
       parts_.merge += seconds(Clock::now() - replied);

@@ -1,5 +1,7 @@
 // talvero generate: what the page hosting the generator control does, on
 // the command line.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,7 @@ namespace {
 const char* const kSynopsis =
     "--type T --template MID (--oid ID [--oid ID ...] | --oid-file FILE) [--shard K/N] [--host URL] "
     "[--batch [--save-dir DIR] [--print [--printer NAME] [--print-command C]...]] [--pdf] [--keep-fields] "
-    "[--properties FILE] [--gui]";
+    "[--file-names stamp|object] [--properties FILE] [--gui]";
 
 // Every count-th object starting at the index-th (from 0).
 struct Shard {
@@ -60,6 +62,7 @@ struct GenerateOptions {
   PrintOptions printing;
   bool pdf = false;
   bool keepFields = false;
+  std::optional<std::string> fileNames;
   std::optional<std::string> properties;
   bool gui = false;
 };
@@ -104,7 +107,8 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
               "the user's over the site's, else http://localhost:8080/Corvane-dev)",
               into(options.host))
       .flag("--batch", "one cycle for every object, options answered from:", options.batch)
-      .option("--save-dir", "DIR", "keep the documents in DIR (else in the temporary folder)", into(options.saveDir))
+      .option("--save-dir", "DIR", "keep the documents in DIR (\"\": the temporary folder); a batch\n"
+              "without it keeps none", into(options.saveDir))
       .flag("--print",
             "print every document (as PDF, through CUPS); each is\n"
             "printed before the next one is made",
@@ -118,6 +122,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             "keep the formula fields live (property keepFields); by\n"
             "default they are stored as the results they show",
             options.keepFields)
+      .option("--file-names", "RULE",
+              "name the files after the run stamp (stamp, the default)\n"
+              "or after their object (object: Order-ID.doc); property fileNames",
+              into(options.fileNames))
       .option("--properties", "FILE",
               "read the control's properties from FILE, write them back\n"
               "(else they are the user's settings over the site's, read only)",
@@ -128,8 +136,11 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
             options.gui)
       .epilogue(
           "Prints the path of every document that remains, one a line; messages go to\n"
-          "standard error. Exit status: 0 when no message was shown, 1 otherwise, 2 for\n"
-          "a usage error.\n");
+          "standard error. A batch takes each object once, writes \"Document k sur N\"\n"
+          "there before each document when it is a terminal, ends after the current\n"
+          "document on Ctrl-C or SIGTERM, and ends with its summary. Exit status: 0\n"
+          "when no message was shown, 1 otherwise (an object of a batch that failed or\n"
+          "never started too), 2 for a usage error.\n");
   if (std::optional<int> status = line.parse(args)) return status;
   if (options.type.empty() || options.templateId.empty() || (options.oids.empty() && !options.oidFile)) {
     return line.usageError("--type, --template and at least one --oid (or --oid-file) are needed");
@@ -138,6 +149,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
   if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
   if (options.gui && (options.saveDir || options.print)) {
     return line.usageError("with --gui the save folder and the print are the user's choices");
+  }
+  if (options.fileNames && *options.fileNames != generator::kStampFileNames &&
+      *options.fileNames != generator::kObjectFileNames) {
+    return line.usageError("--file-names is stamp or object");
   }
   if (options.printing.chosen() && !options.print) {
     return line.usageError("--printer and --print-command need --print");
@@ -182,6 +197,20 @@ bool takeObjects(GenerateOptions& options) {
   return true;
 }
 
+// A line for the user on standard error.
+void writeLines(const std::string& text) {
+  std::fprintf(stderr, "%s%s", text.c_str(), !text.empty() && text.back() == '\n' ? "" : "\n");
+  std::fflush(stderr);
+}
+
+// Without a screen every box counts, the questions the command answered
+// itself included: the user saw none of them asked. A batch that failed
+// somewhere (an object never started too) is a message shown.
+bool anyMessage(const platform::CountingMessageBox& box, const HostPage& page, bool headless) {
+  const int shown = headless ? box.count() : box.reports();
+  return shown != 0 || (page.control().batchProcess() && page.summary().anyFailure());
+}
+
 int run(const GenerateOptions& options, HostScreen* screen) {
   // Without a screen the boxes are written to standard error and answered as
   // a user who accepts.
@@ -195,6 +224,8 @@ int run(const GenerateOptions& options, HostScreen* screen) {
   HostPage page = screen != nullptr ? HostPage(box, *screen, word) : HostPage(box, word);
   page.logAs("talvero generate");
   generator::ValueReaderActiveX& control = page.control();
+  page.report = writeLines;
+  if (::isatty(STDERR_FILENO) == 1) page.progress = writeLines;
   // The container's part: settings that cannot be read or written are
   // reported here, not by the control.
   if (!withControlSettings("talvero generate", options.properties,
@@ -206,6 +237,7 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     if (options.host) control.host(*options.host);
     if (options.batch) control.batchProcess(true);
     if (options.keepFields) control.keepFields(true);
+    if (options.fileNames) control.fileNames(*options.fileNames);
     generator::BatchAnswers answers;
     answers.save = options.saveDir.has_value();
     if (answers.save) answers.saveDirectory = typedFolder(*options.saveDir);
@@ -224,7 +256,7 @@ int run(const GenerateOptions& options, HostScreen* screen) {
   const std::vector<std::string> documents = page.remainingDocuments();
   for (const std::string& path : documents) std::printf("%s\n", path.c_str());
   const bool pdfsWritten = !options.pdf || writePdfsBeside(documents, "talvero generate: ");
-  return box.reports() == 0 && pdfsWritten ? 0 : 1;
+  return !anyMessage(box, page, screen == nullptr) && pdfsWritten ? 0 : 1;
 }
 
 int generateCommand(const std::vector<std::string>& args) {

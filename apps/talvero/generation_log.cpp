@@ -17,4 +17,10 @@ void GenerationLog::objectDone(const std::string& objectType, const std::string&
   platform::ActivityLog::ofUser().record({program_, objectType, objectId, templateId, std::move(outcome)});
 }
 
+void GenerationLog::batchDone(const std::string& templateId, const std::string& summary) const {
+  std::string outcome = summary;
+  if (!outcome.empty() && outcome.back() == '\n') outcome.pop_back();
+  platform::ActivityLog::ofUser().record({program_, "", "", templateId, std::move(outcome)});
+}
+
 }  // namespace app

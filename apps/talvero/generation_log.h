@@ -9,7 +9,8 @@
 // The outcome is "ok", "cancelled" when no generation ran (a batch whose
 // options were cancelled), or the first report shown since the previous
 // object (a failed download included). Questions the page answers itself
-// are not outcomes. Used on the control's thread.
+// are not outcomes. A batch ends with an entry of its summary. Used on the
+// control's thread.
 #pragma once
 
 #include <optional>
@@ -31,6 +32,10 @@ class GenerationLog : public platform::MessageBox {
   // generation ran for it.
   void objectDone(const std::string& objectType, const std::string& objectId, const std::string& templateId,
                   bool generated);
+
+  // Records a batch's summary (generator::BatchSummary::text), as an entry
+  // about no object.
+  void batchDone(const std::string& templateId, const std::string& summary) const;
 
   void program(std::string name) { program_ = std::move(name); }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "generator/batch_run.h"
+#include "platform/interruption.h"
 #include "platform/message_pump.h"
 
 namespace app {
@@ -14,10 +16,11 @@ HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::Wor
     : log_(box, "talvero"),
       screen_(screen),
       container_(screen),
-      control_(log_, container_, screen.surface(), screen.printerDialog(), std::move(word),
+      box_(log_),
+      control_(box_, container_, screen.surface(), screen.printerDialog(), std::move(word),
                generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
+  box_.summary = &summary_;
   control_.ready.subscribe([this] { ready_ = true; });
-  control_.quit.subscribe([this] { quit_ = true; });
   screen_.attach(control_);
   screen_.closed = [this] {
     closed_ = true;
@@ -33,7 +36,9 @@ bool HostPage::display() {
 }
 
 void HostPage::waitForUser() {
-  while (!closed_ && !(quit_ && !control_.batchProcess())) {
+  // Ctrl-C or SIGTERM close the page as the user would.
+  platform::Interruption interruption([this] { closed_ = true; });
+  while (!closed_) {
     platform::sleepMilliseconds(1);
     platform::pumpMessages();
   }
@@ -41,19 +46,29 @@ void HostPage::waitForUser() {
 
 void HostPage::cycle(const std::string& type, const std::string& templateId, const std::vector<std::string>& oids,
                      const generator::BatchAnswers& answers) {
-  bool first = true;
-  for (const std::string& oid : oids) {
-    control_.oid(oid);
-    control_.objectType(type);
-    control_.download(templateId);
-    if (first && control_.batchProcess() && &screen_ == &headless_) {
+  generator::BatchRun::Observer observer;
+  observer.progress = [this](int current, int total) {
+    const std::string line = generator::progressLine(current, total);
+    screen_.showProgress(line);
+    if (progress) progress(line);
+  };
+  observer.notice = [this](const std::string& line) {
+    if (report) report(line);
+  };
+  observer.beforeFirstStart = [this, answers] {
+    if (control_.batchProcess() && &screen_ == &headless_) {
       generator::postBatchAnswers(control_, headless_.headlessSurface(), answers);
     }
-    first = false;
-    control_.Start();
-    log_.objectDone(type, oid, templateId, control_.documentFiles().Exists(oid));
-  }
-  control_.finTraitement();
+  };
+  observer.finished = [this, &type, &templateId](const std::string& oid, bool started) {
+    log_.objectDone(type, oid, templateId, started && control_.documentFiles().Exists(oid));
+  };
+  generator::BatchRun(control_, summary_, observer).run(type, templateId, oids);
+  if (!control_.batchProcess()) return;
+  const std::string text = summary_.text();
+  screen_.showSummary(text);
+  if (report) report(text);
+  log_.batchDone(templateId, text);
 }
 
 std::vector<std::string> HostPage::remainingDocuments() const {

@@ -39,6 +39,12 @@ class HostScreen {
 
   virtual void setMousePointer(generator::MousePointer pointer) = 0;
   virtual void refresh() = 0;
+  // The container's own lines on the control's panels: a batch's count
+  // under the processing panel ("Document 3 sur 40"), a batch's summary
+  // under the batch end panel (scrollable when long). A screen without
+  // windows shows nothing.
+  virtual void showProgress(const std::string& line) = 0;
+  virtual void showSummary(const std::string& text) = 0;
 
   virtual generator::PrinterDialog& printerDialog() = 0;
   virtual generator::SaveDialog& saveDialog() = 0;
@@ -63,6 +69,8 @@ class HeadlessHostScreen : public HostScreen {
   bool type(generator::Element element, const std::string& text) override { return surface_.type(element, text); }
   void setMousePointer(generator::MousePointer) override {}
   void refresh() override {}
+  void showProgress(const std::string&) override {}
+  void showSummary(const std::string&) override {}
   generator::PrinterDialog& printerDialog() override { return printerDialog_; }
   generator::SaveDialog& saveDialog() override { return saveDialog_; }
   generator::DocumentViewer& viewer() override { return viewer_; }

@@ -1,5 +1,6 @@
 #include "host_session.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "generator/user_actions.h"
 #include "json_line.h"
+#include "platform/interruption.h"
 #include "platform/line_splitter.h"
 #include "platform/message_pump.h"
 
@@ -64,7 +66,7 @@ const std::string& textOf(const json& value, const char* what) {
 }
 
 bool isTextProperty(const std::string& name) {
-  return name == "oid" || name == "mid" || name == "objectType" || name == "host";
+  return name == "oid" || name == "mid" || name == "objectType" || name == "host" || name == "fileNames";
 }
 
 bool isFlagProperty(const std::string& name) {
@@ -80,14 +82,22 @@ HostSession::HostSession(HostScreen& screen, int in, FILE* out, generator::WordF
   control_ = std::make_unique<generator::ValueReaderActiveX>(
       log_, *this, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
       generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()});
+  summary_ = std::make_unique<generator::BatchSummary>(*control_);
   screen.attach(*control_);
   screen.closed = [this] { screenClosed(); };
   control_->ready.subscribe([this] { write({{"event", "ready"}}); });
   control_->quit.subscribe([this] { write({{"event", "quit"}}); });
 }
 
+HostSession::~HostSession() {
+  stopReading_ = true;
+  if (reader_.joinable()) reader_.join();
+}
+
+// The thread looks at `stopReading_` between waits of a tenth of a second
+// for input, so that a session that ends first does not leave it behind.
 void HostSession::startReading(int in) {
-  std::thread([this, in] {
+  reader_ = std::thread([this, in] {
     platform::LineSplitter splitter(kMaxLineBytes);
     auto push = [this](Line line) {
       std::lock_guard<std::mutex> lock(linesMutex_);
@@ -99,6 +109,10 @@ void HostSession::startReading(int in) {
     };
     char buffer[65536];
     for (;;) {
+      pollfd ready{in, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, 100);
+      if (stopReading_) return;
+      if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
       const ssize_t got = ::read(in, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
@@ -106,18 +120,22 @@ void HostSession::startReading(int in) {
     }
     splitter.finish(pushLine);
     push(Line{json(), true, false});
-  }).detach();
+  });
 }
 
 int HostSession::run() {
   reporting_ = true;
+  // Ctrl-C and SIGTERM end the session as a closed window does: after the
+  // running call, a waiting batch through bquit.
+  platform::Interruption interruption([this] { screenClosed(); });
   screen_.display();
   control_->Show();
   while (!ended_) {
     platform::sleepMilliseconds(1);
     platform::pumpMessages();
   }
-  return boxes_ == 0 ? 0 : 1;
+  if (started_ > 0 && !summarised_) summarise();
+  return boxes_ == 0 && !batchFailed_ ? 0 : 1;
 }
 
 // While a box is open its answer (or the end of input) goes ahead of the
@@ -208,8 +226,10 @@ ordered_json HostSession::perform(const json& request) {
     type(textOf(request["type"], "\"type\""), request["value"]);
   } else if (request.contains("answer")) {
     answer(request["answer"]);
+  } else if (request.contains("batch")) {
+    announceBatch(request["batch"]);
   } else {
-    throw RequestError{"unknown request: expected set, get, call, click, type or answer"};
+    throw RequestError{"unknown request: expected set, get, call, click, type, answer or batch"};
   }
   return nullptr;
 }
@@ -221,6 +241,7 @@ ordered_json HostSession::setProperty(const std::string& name, const json& value
     if (name == "oid") c.oid(text);
     else if (name == "mid") c.mid(text);
     else if (name == "objectType") c.objectType(text);
+    else if (name == "fileNames") setFileNames(text);
     else c.host(text);
   } else if (isFlagProperty(name)) {
     if (!value.is_boolean()) throw RequestError{"wrong type: \"" + name + "\" must be true or false"};
@@ -233,6 +254,15 @@ ordered_json HostSession::setProperty(const std::string& name, const json& value
   return getProperty(name);
 }
 
+// Only the names the control knows are taken; another is the line's error.
+void HostSession::setFileNames(const std::string& value) {
+  try {
+    control_->fileNames(value);
+  } catch (const platform::Failure& refused) {
+    throw RequestError{refused.what()};
+  }
+}
+
 ordered_json HostSession::getProperty(const std::string& name) {
   const generator::ValueReaderActiveX& c = *control_;
   if (name == "oid") return c.oid();
@@ -242,6 +272,7 @@ ordered_json HostSession::getProperty(const std::string& name) {
   if (name == "batchProcess") return c.batchProcess();
   if (name == "bquit") return c.bquit();
   if (name == "keepFields") return c.keepFields();
+  if (name == "fileNames") return c.fileNames();
   throw RequestError{"unknown property \"" + name + "\""};
 }
 
@@ -259,12 +290,40 @@ void HostSession::call(const std::string& method, const json& args) {
     templateId_ = textOf(args[0], "the template id");
     control_->download(templateId_);
   } else if (method == "Start") {
-    control_->Start();
-    log_.objectDone(control_->objectType(), control_->oid(), templateId_,
-                    control_->documentFiles().Exists(control_->oid()));
+    start();
   } else {
     control_->finTraitement();
+    if (control_->batchProcess() && started_ > 0) summarise();
   }
+}
+
+void HostSession::announceBatch(const json& value) {
+  if (!value.is_number_unsigned()) throw RequestError{"wrong type: \"batch\" must be a count of objects"};
+  announced_ = value.get<int>();
+}
+
+void HostSession::start() {
+  const bool batch = control_->batchProcess();
+  if (batch) {
+    ++started_;
+    if (announced_ > 0) screen_.showProgress(generator::progressLine(started_, announced_));
+    summary_->started(control_->oid());
+  }
+  control_->Start();
+  if (batch) summary_->finished();
+  log_.objectDone(control_->objectType(), control_->oid(), templateId_,
+                  control_->documentFiles().Exists(control_->oid()));
+}
+
+void HostSession::summarise() {
+  for (int k = started_; k < announced_; ++k) summary_->notStarted("");
+  const std::string text = summary_->text();
+  std::fprintf(stderr, "%s", text.c_str());
+  std::fflush(stderr);
+  screen_.showSummary(text);
+  log_.batchDone(templateId_, text);
+  batchFailed_ = batchFailed_ || summary_->anyFailure();
+  summarised_ = true;
 }
 
 void HostSession::click(const std::string& name) {
@@ -303,6 +362,7 @@ void HostSession::PropertyChanged(const std::string& name) {
 
 platform::Answer HostSession::show(const platform::Message& message) {
   ++boxes_;
+  summary_->reported(message);
   write({{"box",
           {{"text", message.text},
            {"title", message.title},

@@ -14,15 +14,25 @@
 // End of input ends the session: an open box is answered with its first
 // button, a waiting batch is ended through `bquit`, the lines read before
 // the end are still served, then the control is terminated.
+//
+// A batch's Starts are accounted (generator::BatchSummary): a host that
+// announces its batch ({"batch": N}) gets the count "Document k sur N" on
+// the processing panel; each batch ends with its summary, on standard error
+// and on the batch end panel, at finTraitement, or at the end of the
+// session when that never came; an object failed or never started makes
+// the exit status 1.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "generator/batch_summary.h"
 #include "generation_log.h"
 #include "generator/container.h"
 #include "generator/value_reader_activex.h"
@@ -36,16 +46,19 @@ class HostSession : public generator::Container, public platform::MessageBox {
   // Starts reading lines from the file descriptor `in`, and creates the
   // control; `out` receives the protocol's lines (not owned).
   HostSession(HostScreen& screen, int in, FILE* out, generator::WordFactory word);
+  // Stops reading (a session ended by its window stops before the end of
+  // input) and waits for the reading thread.
+  ~HostSession() override;
 
   generator::ValueReaderActiveX& control() { return *control_; }
 
   // Displays the control, then serves the lines until end of input.
-  // Returns 0, or 1 when a message box was shown. The control is terminated
+  // Returns 0, or 1 when a message box was shown or a batch failed. The control is terminated
   // with the session.
   int run();
 
-  // The user closed the screen: the session ends as at end of input, before
-  // the lines still unread.
+  // The user closed the screen (or Ctrl-C, SIGTERM came): the session ends
+  // as at end of input, before the lines still unread.
   void screenClosed();
 
   // Container.
@@ -76,10 +89,15 @@ class HostSession : public generator::Container, public platform::MessageBox {
   nlohmann::ordered_json perform(const nlohmann::json& request);
   nlohmann::ordered_json setProperty(const std::string& name, const nlohmann::json& value);
   nlohmann::ordered_json getProperty(const std::string& name);
+  void setFileNames(const std::string& value);
   void call(const std::string& method, const nlohmann::json& args);
   void click(const std::string& name);
   void type(const std::string& name, const nlohmann::json& value);
   void answer(const nlohmann::json& value);
+  void announceBatch(const nlohmann::json& value);
+  void start();
+  // The batch's summary, once, with the announced objects never started.
+  void summarise();
   void write(const nlohmann::ordered_json& line);
 
   HostScreen& screen_;
@@ -91,6 +109,14 @@ class HostSession : public generator::Container, public platform::MessageBox {
   bool reporting_ = false;  // changes are written once the control is loaded
   int boxes_ = 0;
 
+  std::unique_ptr<generator::BatchSummary> summary_;
+  int announced_ = 0;  // objects of the batch, as the host announced them
+  int started_ = 0;    // Starts of the batch so far
+  bool summarised_ = false;
+  bool batchFailed_ = false;
+
+  std::thread reader_;
+  std::atomic<bool> stopReading_{false};
   std::mutex linesMutex_;
   std::deque<Line> lines_;  // read, not yet delivered
   int running_ = 0;         // lines being handled (nested while they pump)

@@ -58,7 +58,8 @@ int generateFromLink(const generator::GenerationLink& link, HostScreen& screen) 
     page.cycle(link.type, link.templateId, link.oids);
     page.waitForUser();
   }
-  return box.reports() == 0 ? 0 : 1;
+  const bool batchFailed = control.batchProcess() && page.summary().anyFailure();
+  return box.reports() == 0 && !batchFailed ? 0 : 1;
 }
 
 int openUrlCommand(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 // The keyword verification: the template's keywords sent to the value
 // server, its verdicts read back into the lists of rejected and accepted
 // keywords.
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -40,12 +41,38 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 bool beginsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-// The request document of one scan, with the texts already sent.
+// Texts already sent, looked up by view: a text met again costs no copy.
+class SentTexts {
+ public:
+  // True the first time `text` is given.
+  bool firstTime(std::string_view text) {
+    if (texts_.find(text) != texts_.end()) return false;
+    texts_.emplace(text);
+    return true;
+  }
+  void clear() { texts_.clear(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_set<std::string, Hash, std::equal_to<>> texts_;
+};
+
+// The request document of one scan, with the texts already sent, written
+// as its XML text directly (as xmlText would write the document).
+//
+// The root's children stand in the order they were made: a table element
+// is finished when its block ends or the next table opens, and the fields
+// met inside the block follow it.
 class VerificationRequest {
  public:
   explicit VerificationRequest(const std::string& radical) {
-    root_ = document_.append_child(names::dataBase);
-    root_.append_attribute(names::radical) = radical.c_str();
+    text_ = "<";
+    text_ += names::dataBase;
+    text_ += " ";
+    appendAttribute(text_, names::radical, radical);
   }
 
   // One keyword text, read the analyser's way: multi-value names as
@@ -59,8 +86,8 @@ class VerificationRequest {
     if (insideTable_) {
       if (body == "end" || body == templating::tableCloser) {
         endTable();
-      } else if (emittedCells_.insert(body).second) {
-        table_.append_child(names::cell).append_attribute(names::value) = body.c_str();
+      } else if (emittedCells_.firstTime(body)) {
+        appendEmptyElement(tableCells_, names::cell, names::value, body);
       }
       return;
     }
@@ -71,14 +98,41 @@ class VerificationRequest {
   void endTable() {
     insideTable_ = false;
     emittedCells_.clear();
+    finishTable();
   }
 
-  std::string text() const { return templating::xmlText(document_); }
+  std::string text() {
+    finishTable();
+    if (!hasChildren_) return text_ + "/>";
+    return text_ + "</" + names::dataBase + ">";
+  }
 
  private:
+  static void appendAttribute(std::string& out, const char* name, std::string_view value) {
+    out += name;
+    out += "=\"";
+    templating::appendAttributeValue(out, value);
+    out += "\"";
+  }
+  static void appendEmptyElement(std::string& out, const char* element, const char* attribute,
+                                 std::string_view value) {
+    out += "<";
+    out += element;
+    out += " ";
+    appendAttribute(out, attribute, value);
+    out += "/>";
+  }
+
+  // The root's content, to append a child to.
+  std::string& rootContent() {
+    if (!hasChildren_) text_ += ">";
+    hasChildren_ = true;
+    return text_;
+  }
+
   void addField(std::string_view name) {
-    if (!emittedFields_.emplace(name).second) return;
-    root_.append_child(names::field).append_attribute(names::value) = std::string(name).c_str();
+    if (!emittedFields_.firstTime(name)) return;
+    appendEmptyElement(tableOpen_ ? afterTable_ : rootContent(), names::field, names::value, name);
   }
 
   // Names from the 10th character up to the first double quote, each
@@ -100,16 +154,43 @@ class VerificationRequest {
     insideTable_ = true;
     std::vector<std::string_view> pieces = split(body, '"');
     if (pieces.size() < 2) throw platform::errors::indexOutOfRange("the table keyword holds no double quote");
-    table_ = root_.append_child(names::table);
-    table_.append_attribute(names::condition) = std::string(pieces[1]).c_str();
+    finishTable();
+    tableOpen_ = true;
+    tableStart_ = "<";
+    tableStart_ += names::table;
+    tableStart_ += " ";
+    appendAttribute(tableStart_, names::condition, pieces[1]);
   }
 
-  pugi::xml_document document_;
-  pugi::xml_node root_;
-  pugi::xml_node table_;
+  // Writes the open table element, then the fields met while it was open.
+  void finishTable() {
+    if (!tableOpen_) return;
+    tableOpen_ = false;
+    std::string& out = rootContent();
+    out += tableStart_;
+    if (tableCells_.empty()) {
+      out += "/>";
+    } else {
+      out += ">";
+      out += tableCells_;
+      out += "</";
+      out += names::table;
+      out += ">";
+    }
+    out += afterTable_;
+    tableCells_.clear();
+    afterTable_.clear();
+  }
+
+  std::string text_;  // the root's start tag and its finished children
+  bool hasChildren_ = false;
   bool insideTable_ = false;
-  std::unordered_set<std::string> emittedFields_;
-  std::unordered_set<std::string> emittedCells_;
+  bool tableOpen_ = false;   // its element not written yet
+  std::string tableStart_;   // the open table's start tag, unclosed
+  std::string tableCells_;   // its cell elements
+  std::string afterTable_;   // the fields met while it is open
+  SentTexts emittedFields_;
+  SentTexts emittedCells_;
 };
 
 // Adds key -> item unless the key is present, with a single lookup: Item

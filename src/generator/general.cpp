@@ -20,6 +20,7 @@ void General::SelectionChanged() {
   txtobjectType = control.objectType();
   txtmid = control.mid();
   txtoid = control.oid();
+  cbofileNames = control.fileNames();
 }
 
 void General::ApplyChanges() {
@@ -29,6 +30,7 @@ void General::ApplyChanges() {
   control.objectType(txtobjectType);
   control.mid(txtmid);
   control.oid(txtoid);
+  control.fileNames(cbofileNames);
   Changed = false;
 }
 

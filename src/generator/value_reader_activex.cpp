@@ -18,6 +18,13 @@ using templating::defaultHost;
 
 const char* booleanText(bool value) { return value ? "True" : "False"; }
 
+const std::string& checkedFileNames(const std::string& value) {
+  if (value != kStampFileNames && value != kObjectFileNames) {
+    throw platform::errors::invalidPropertyValue("fileNames is \"stamp\" or \"object\", not \"" + value + "\"");
+  }
+  return value;
+}
+
 // The bag's text of a flag, as a classic Boolean conversion reads it:
 // "True" / "False" in any case, or a number (zero is False).
 bool toBoolean(const std::string& text) {
@@ -116,6 +123,11 @@ void ValueReaderActiveX::keepFields(bool value) {
   container_.PropertyChanged("keepFields");
 }
 
+void ValueReaderActiveX::fileNames(const std::string& value) {
+  fileNames_ = checkedFileNames(value);
+  container_.PropertyChanged("fileNames");
+}
+
 void ValueReaderActiveX::InitProperties() {
   oid_ = noObject;
   mid_ = noObject;
@@ -124,6 +136,7 @@ void ValueReaderActiveX::InitProperties() {
   batchProcess_ = false;
   bquit_ = false;
   keepFields_ = false;
+  fileNames_ = kStampFileNames;
 }
 
 void ValueReaderActiveX::ReadProperties(platform::PropertyBag& bag) {
@@ -134,6 +147,7 @@ void ValueReaderActiveX::ReadProperties(platform::PropertyBag& bag) {
   batchProcess_ = toBoolean(bag.ReadProperty("batchProcess", booleanText(false)));
   bquit_ = toBoolean(bag.ReadProperty("bquit", booleanText(false)));
   keepFields_ = toBoolean(bag.ReadProperty("keepFields", booleanText(false)));
+  fileNames_ = checkedFileNames(bag.ReadProperty("fileNames", kStampFileNames));
 }
 
 void ValueReaderActiveX::WriteProperties(platform::PropertyBag& bag) const {
@@ -144,6 +158,7 @@ void ValueReaderActiveX::WriteProperties(platform::PropertyBag& bag) const {
   bag.WriteProperty("batchProcess", booleanText(batchProcess_), booleanText(false));
   bag.WriteProperty("bquit", booleanText(bquit_), booleanText(false));
   bag.WriteProperty("keepFields", booleanText(keepFields_), booleanText(false));
+  bag.WriteProperty("fileNames", fileNames_, kStampFileNames);
 }
 
 void ValueReaderActiveX::Show() {

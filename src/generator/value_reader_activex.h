@@ -53,6 +53,10 @@ class XmlParser;
 
 namespace generator {
 
+// The values of the property fileNames.
+inline constexpr const char* kStampFileNames = "stamp";
+inline constexpr const char* kObjectFileNames = "object";
+
 // Creates the Word application the control generates with; throws
 // platform::Failure when it cannot.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
@@ -97,6 +101,13 @@ class ValueReaderActiveX {
   // "keepFields", False by default.
   bool keepFields() const { return keepFields_; }
   void keepFields(bool value);
+  // How the cycle's documents and value documents are named: "stamp" (the
+  // default: the object type or "object", then the run stamp) or "object"
+  // (the same, "-" and the object id: "Order-0000000000000123.doc"; a name
+  // already taken gets "-" and a run stamp after the id). Persisted as
+  // "fileNames". Any other value throws invalidPropertyValue (380).
+  const std::string& fileNames() const { return fileNames_; }
+  void fileNames(const std::string& value);
 
   // The hidden Word of the cycle; the host may read or replace it.
   std::shared_ptr<word::Application> appli;
@@ -148,6 +159,10 @@ class ValueReaderActiveX {
   const std::string& currentDocumentFile() const { return currentDocumentFile_; }
   const std::string& requestUrl() const { return requestUrl_; }
   bool executeRequested() const { return executeRequested_; }
+  // The batch options confirmed: documents kept in saveDirectory (or TEMP),
+  // documents printed.
+  bool saveRequested() const { return saveRequested_; }
+  bool printRequested() const { return printRequested_; }
 
  private:
   void create();
@@ -159,7 +174,11 @@ class ValueReaderActiveX {
   const platform::PrivateFolder& downloadFolder();
   void requireTemplateAnswer(const std::string& id) const;
   void writeTemplate(const std::string& path, const std::string& bytes);
-  void saveValueDocument();
+  bool handValueDocument(const std::string& reply);
+  void saveValueDocument(const std::string& text);
+  // A new file name in `directory` for `prefix` and `extension`, by the rule
+  // of `fileNames`.
+  std::string takeFileName(const std::string& directory, const std::string& prefix, const std::string& extension);
   void chooseSaveDirectory(const std::string& directory, platform::Step& at);
   void deleteFiles(const platform::Dictionary& files);
   void takeCommandWord();
@@ -185,6 +204,7 @@ class ValueReaderActiveX {
   bool batchProcess_ = false;
   bool bquit_ = false;
   bool keepFields_ = false;
+  std::string fileNames_ = kStampFileNames;
 
   std::unique_ptr<scanner::DocParser> docP_;
   std::unique_ptr<merger::XmlParser> xmlP_;

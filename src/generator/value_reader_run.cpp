@@ -15,7 +15,6 @@
 #include "template/server_answer.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
-#include "template/xml_text.h"
 #include "word/application.h"
 #include "word/constants.h"
 
@@ -152,17 +151,23 @@ void ValueReaderActiveX::runGeneration(platform::Step& at) {
   docP().idPage(oid_);
   docP().nomPage(objectType_);
   at(8);
-  currentValueFile_ = names_.take(platform::temporaryDirectory(), "object", ".xml");
+  currentValueFile_ = takeFileName(platform::temporaryDirectory(), "object", ".xml");
   valueFiles_.Add(oid_, currentValueFile_);
   at(9);
   if (batchProcess_ && printRequested_) xmlP().tobeP(true);
   const bool intoSaveDirectory = batchProcess_ && saveToDirectory_;
   at(10);
   currentDocumentFile_ =
-      names_.take(intoSaveDirectory ? saveDirectory_ : platform::temporaryDirectory(), objectType_, ".doc");
+      takeFileName(intoSaveDirectory ? saveDirectory_ : platform::temporaryDirectory(), objectType_, ".doc");
   documentFiles_.Add(oid_, currentDocumentFile_);
   at(11);
   docP().parser();
+}
+
+std::string ValueReaderActiveX::takeFileName(const std::string& directory, const std::string& prefix,
+                                             const std::string& extension) {
+  if (fileNames_ == kObjectFileNames) return names_.takeNamed(directory, prefix + "-" + oid_, extension);
+  return names_.take(directory, prefix, extension);
 }
 
 void ValueReaderActiveX::docP_xmlGenerated() {
@@ -183,9 +188,9 @@ void ValueReaderActiveX::docP_xmlGenerated() {
           if (request->readyState() == completeState) {
             at(6);
             xmlP().serverAnswer(templating::serverAnswerSuffix(request->status(), request->statusText()));
-            xmlP().xDoc(request->responseXML());
+            const bool parsed = handValueDocument(request->responseText());
             at(7);
-            saveValueDocument();
+            saveValueDocument(parsed ? request->responseText() : std::string());
             at(8);
             xmlP().save_as_location(currentDocumentFile_);
             at(9);
@@ -202,12 +207,20 @@ void ValueReaderActiveX::docP_xmlGenerated() {
       platform::composer("erreur dans docP_xmlGenerated : ", "\r\nLigne {L}"));
 }
 
-// A copy of the value document as the merger holds it, under a name no file
-// had: a file that appeared there since is left alone.
-void ValueReaderActiveX::saveValueDocument() {
-  pugi::xml_document copy;
-  templating::loadXml(copy, xmlP().xDoc());
-  platform::writeNewPrivateFile(currentValueFile_, templating::xmlText(copy));
+// The reply goes to the merger parsed once, in place, into its index (a copy
+// of the text is parsed: the text itself is kept for the value file).
+bool ValueReaderActiveX::handValueDocument(const std::string& reply) {
+  merger::ValueDocument values;
+  const bool parsed = values.load(reply);
+  xmlP().xDoc(std::move(values));
+  return parsed;
+}
+
+// The copy of the value document: the reply's bytes as they came, or nothing
+// when they did not parse (the merger then holds an empty document), under a
+// name no file had: a file that appeared there since is left alone.
+void ValueReaderActiveX::saveValueDocument(const std::string& text) {
+  platform::writeNewPrivateFile(currentValueFile_, text);
 }
 
 void ValueReaderActiveX::xmlP_docGenerated() {}

@@ -130,13 +130,13 @@ void XmlParser::findReplaceMultivalInCell(std::int16_t row, std::int16_t column,
           const std::size_t end = begin == std::string::npos ? begin : text.find("$$", begin + 11);
           if (end == std::string::npos) break;
           expanded += text.substr(from, begin - from);
-          expanded += multiValueBlock(at, text.substr(begin, end + 2 - begin), values);
+          expanded += shieldMarks(multiValueBlock(at, text.substr(begin, end + 2 - begin), values));
           from = end + 2;
         }
         expanded += text.substr(from);
         at(9);
         cell.Select();
-        writeValue(expanded);
+        writeCellText(expanded);
       },
       report);
 }

@@ -258,7 +258,7 @@ std::string XmlParser::laterRowText(const std::string& text, const RecordValues&
     const std::string name = text.substr(begin + 2, end - begin - 2);
     auto value = record.written.find(name);
     out += text.substr(from, begin - from);
-    out += value != record.written.end() && name.rfind("multival", 0) != 0 ? value->second
+    out += value != record.written.end() && name.rfind("multival", 0) != 0 ? shieldMarks(value->second)
                                                                              : text.substr(begin, end + 2 - begin);
     from = end + 2;
   }
@@ -284,8 +284,8 @@ XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& reco
   }
   const word::Table table = selection().Tables().Item(1);
   for (const auto& [row, column] : record.positions) {
-    // An init-capture, since clang 14 cannot capture a structured binding.
-    auto inColumn = [&wanted = column](const auto& c) { return c.first == wanted; };
+    // A copy: clang 14 lets no lambda capture a structured binding.
+    auto inColumn = [wanted = column](const auto& c) { return c.first == wanted; };
     if (std::any_of(noted.begin(), noted.end(), inColumn) || std::any_of(cells.begin(), cells.end(), inColumn)) continue;
     std::string text = table.Cell(row, column).Text();
     if (contains(text, "$$multival")) cells.emplace_back(column, std::move(text));
@@ -324,6 +324,11 @@ void XmlParser::removeTableKeywords() {
 void XmlParser::writeValue(const std::string& value) {
   std::string text = shieldMarks(value);
   if (text.size() != value.size()) shielded_ = true;
+  selection().Text(text);
+}
+
+void XmlParser::writeCellText(const std::string& text) {
+  if (text.find(shieldedDollar) != std::string::npos) shielded_ = true;
   selection().Text(text);
 }
 

@@ -142,6 +142,10 @@ class XmlParser {
 
   // Puts a value (or a text made of values) in place of the selection.
   void writeValue(const std::string& value);
+  // Puts a cell's text in place of the selection: the template's own text,
+  // whose leftover keywords the clean-up removes, around values already
+  // shielded.
+  void writeCellText(const std::string& text);
   void restoreShieldedMarks();
 
   // Sets the search criteria in the one order every search uses.

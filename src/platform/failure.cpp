@@ -56,6 +56,9 @@ Failure fileNotFound(const std::string& path) { return Failure(53, withDetail("F
 Failure objectMissing(const std::string& detail) {
   return Failure(91, withDetail("Object variable not set", detail));
 }
+Failure invalidPropertyValue(const std::string& detail) {
+  return Failure(380, withDetail("Invalid property value", detail));
+}
 Failure keyAlreadyPresent() {
   return Failure(457, "This key is already associated with an element of this collection");
 }

@@ -41,6 +41,7 @@ Failure indexOutOfRange(const std::string& detail = {});  // 9
 Failure typeMismatch(const std::string& detail = {});     // 13
 Failure fileNotFound(const std::string& path = {});       // 53
 Failure objectMissing(const std::string& detail = {});    // 91
+Failure invalidPropertyValue(const std::string& detail = {});  // 380
 Failure keyAlreadyPresent();                              // 457
 }  // namespace errors
 

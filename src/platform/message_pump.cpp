@@ -2,20 +2,22 @@
 
 #include <chrono>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/mutex.h"
 
 namespace platform {
 
 namespace {
-std::mutex& queueMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::deque<std::function<void()>>& queue() {
-  static std::deque<std::function<void()>> pending;
-  return pending;
+// Messages posted from any thread, taken by the owner thread's pump.
+struct PostedMessages {
+  Mutex mutex;
+  std::deque<std::function<void()>> pending GUARDED_BY(mutex);
+};
+PostedMessages& posted() {
+  static PostedMessages messages;
+  return messages;
 }
 // Touched by the owner thread only.
 std::vector<std::function<void()>>& sources() {
@@ -25,15 +27,17 @@ std::vector<std::function<void()>>& sources() {
 }  // namespace
 
 void postMessage(std::function<void()> message) {
-  std::lock_guard<std::mutex> lock(queueMutex());
-  queue().push_back(std::move(message));
+  PostedMessages& messages = posted();
+  MutexLock lock(messages.mutex);
+  messages.pending.push_back(std::move(message));
 }
 
 int pumpMessages() {
   std::deque<std::function<void()>> pending;
   {
-    std::lock_guard<std::mutex> lock(queueMutex());
-    pending.swap(queue());
+    PostedMessages& messages = posted();
+    MutexLock lock(messages.mutex);
+    pending.swap(messages.pending);
   }
   for (auto& message : pending) message();
   for (auto& source : sources()) source();

@@ -75,6 +75,8 @@ int claimSlot(const std::string& path) {
 
 }  // namespace
 
+void RemovalOnInterrupt::installHandlers() { installOnce(); }
+
 RemovalOnInterrupt::RemovalOnInterrupt(const std::string& path) {
   installOnce();
   slot_ = claimSlot(path);

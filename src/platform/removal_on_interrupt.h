@@ -22,6 +22,9 @@ class RemovalOnInterrupt {
   static constexpr std::size_t kSlots = 16;
 
   explicit RemovalOnInterrupt(const std::string& path);
+  // Puts the handler in place now, as the first guard would; for code that
+  // replaces the handlers for a while and must find this one to restore.
+  static void installHandlers();
   ~RemovalOnInterrupt();
   RemovalOnInterrupt(const RemovalOnInterrupt&) = delete;
   RemovalOnInterrupt& operator=(const RemovalOnInterrupt&) = delete;

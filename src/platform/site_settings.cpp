@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -36,9 +37,27 @@ std::string SiteSettings::ReadProperty(const std::string& name, const std::strin
   return site != nullptr ? *site->bag.find(name) : defaultValue;
 }
 
+namespace {
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// An administrator writes a flag "true" where the programs write "True":
+// both are one setting, as the programs read flags in any case.
+bool sameSetting(const std::string& value, const std::string& inherited) {
+  if (value == inherited) return true;
+  const std::string lower = lowerAscii(value);
+  return (lower == "true" || lower == "false") && lower == lowerAscii(inherited);
+}
+
+}  // namespace
+
 void SiteSettings::WriteProperty(const std::string& name, const std::string& value, const std::string& defaultValue) {
   const Layer* site = layerOf(name);
-  user_.WriteProperty(name, value, site != nullptr ? *site->bag.find(name) : defaultValue);
+  const std::string inherited = site != nullptr ? *site->bag.find(name) : defaultValue;
+  user_.WriteProperty(name, value, sameSetting(value, inherited) ? value : inherited);
 }
 
 void SiteSettings::save() {

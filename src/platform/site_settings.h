@@ -36,8 +36,9 @@ class SiteSettings : public PropertyBag {
   // `defaultValue`.
   std::string ReadProperty(const std::string& name, const std::string& defaultValue) override;
   // Into the user's layer. A value equal to what the site gives (or to the
-  // default where the site gives nothing) is left out of the user's file,
-  // so that the user follows the site's later changes.
+  // default where the site gives nothing; "true" and "false" in any case)
+  // is left out of the user's file, so that the user follows the site's
+  // later changes.
   void WriteProperty(const std::string& name, const std::string& value, const std::string& defaultValue) override;
 
   // Writes the user's file, readable by its owner alone; its folder is

@@ -15,6 +15,7 @@ void XmlHttpRequest::open(const std::string& method, const std::string& url, boo
   statusText_.clear();
   responseText_.clear();
   responseXML_.reset();
+  responseParsed_ = false;
   readyState_ = loading;
 }
 
@@ -40,8 +41,15 @@ void XmlHttpRequest::send(const std::string& body) {
   status_ = reply.status;
   statusText_ = std::move(reply.reason);
   responseText_ = std::move(reply.body);
-  loadXml(responseXML_, responseText_);
   readyState_ = completed;
+}
+
+const pugi::xml_document& XmlHttpRequest::responseXML() const {
+  if (readyState_ == completed && !responseParsed_) {
+    loadXml(responseXML_, responseText_);
+    responseParsed_ = true;
+  }
+  return responseXML_;
 }
 
 }  // namespace templating

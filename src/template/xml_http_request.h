@@ -41,8 +41,9 @@ class XmlHttpRequest {
   const std::string& statusText() const { return statusText_; }
   const std::string& responseText() const { return responseText_; }
   // The reply parsed as XML, every node kept (a declaration included); empty
-  // when the reply does not parse.
-  const pugi::xml_document& responseXML() const { return responseXML_; }
+  // when the reply does not parse. Parsed at the first call, so that a caller
+  // that parses responseText() itself pays for one parse only.
+  const pugi::xml_document& responseXML() const;
 
   // No byte for this long (connecting or receiving) fails with a time-out.
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
@@ -59,7 +60,8 @@ class XmlHttpRequest {
   long status_ = 0;
   std::string statusText_;
   std::string responseText_;
-  pugi::xml_document responseXML_;
+  mutable bool responseParsed_ = false;
+  mutable pugi::xml_document responseXML_;
 };
 
 }  // namespace templating

@@ -35,6 +35,28 @@ std::string xmlText(const pugi::xml_document& document) {
   return writer.text;
 }
 
+void appendAttributeValue(std::string& out, std::string_view value) {
+  value = value.substr(0, value.find('\0'));
+  std::size_t plain = 0;  // start of the bytes not yet appended
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x20 && byte != '&' && byte != '<' && byte != '"') continue;
+    out.append(value, plain, i - plain);
+    plain = i + 1;
+    if (byte == '&') {
+      out += "&amp;";
+    } else if (byte == '<') {
+      out += "&lt;";
+    } else if (byte == '"') {
+      out += "&quot;";
+    } else {
+      const char reference[] = {'&', '#', static_cast<char>('0' + byte / 10), static_cast<char>('0' + byte % 10), ';'};
+      out.append(reference, sizeof reference);
+    }
+  }
+  out.append(value, plain);
+}
+
 std::string nodeXmlText(const pugi::xml_node& node) {
   if (writtenAsItsValue(node)) return node.value();
   StringWriter writer;

@@ -18,6 +18,12 @@ bool loadXml(pugi::xml_document& document, std::string_view text);
 // quotes and escaped.
 std::string xmlText(const pugi::xml_document& document);
 
+// Appends `value` as xmlText writes an attribute's value between its double
+// quotes: "&", "<" and '"' as entities, characters below U+0020 as "&#NN;",
+// every other byte as it is. The value ends at its first NUL, as an
+// attribute set from a C string would.
+void appendAttributeValue(std::string& out, std::string_view value);
+
 // One node's XML text, the way a reader of verdicts takes it: an element
 // with its attributes and content, a text node as its text with "&", "<"
 // and ">" escaped, a CDATA section with its markers; all on one line.

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "analyser/vezezivaz.h"
+#include "ui/caption_fit.h"
 #include "ui/qt_message_box.h"
 #include "ui/twips.h"
 
@@ -53,9 +54,7 @@ void AnalyserScreen::build(const analyser::ElementDesign& design) {
   QWidget* made = nullptr;
   switch (design.kind) {
     case Kind::Label: {
-      auto* label = new QLabel(qt(design.content), this);
-      label->setWordWrap(design.height > 300);  // room for a second line
-      made = label;
+      made = new QLabel(qt(design.content), this);
       break;
     }
     case Kind::TextBox:
@@ -81,6 +80,8 @@ void AnalyserScreen::build(const analyser::ElementDesign& design) {
   }
   made->setObjectName(design.name);
   placeInTwips(*made, design.left, design.top, design.width, design.height);
+  if (auto* label = qobject_cast<QLabel*>(made)) fitCaption(*label);
+  else if (auto* button = qobject_cast<QPushButton*>(made)) fitCaption(*button, qt(design.content));
   made->setVisible(design.visible);
   widgets_[index(design.element)] = made;
 }

@@ -1,12 +1,14 @@
 #include "ui/general_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/caption_fit.h"
 #include "ui/twips.h"
 
 namespace ui {
@@ -17,11 +19,13 @@ constexpr int pageWidth = 5925;
 constexpr int pageHeight = 3495;
 constexpr int fieldLeft = 90;
 constexpr int fieldWidth = 2700;
+constexpr int sideLeft = 3090;  // the column right of the five properties
 
-void placeLabel(QWidget& area, const char* name, const char* caption, int top) {
+void placeLabel(QWidget& area, const char* name, const char* caption, int top, int left = fieldLeft) {
   auto* label = new QLabel(QString::fromUtf8(caption), &area);
   label->setObjectName(QString::fromLatin1(name));
-  placeInTwips(*label, fieldLeft, top, fieldWidth, 240);
+  placeInTwips(*label, left, top, fieldWidth, 240);
+  fitCaption(*label);
 }
 
 }  // namespace
@@ -44,8 +48,20 @@ GeneralPage::GeneralPage(generator::General& page, QWidget* parent)
   chkbatchProcess_ = new QCheckBox(QStringLiteral("batchProcess"), area_);
   chkbatchProcess_->setObjectName(QStringLiteral("chkbatchProcess"));
   placeInTwips(*chkbatchProcess_, fieldLeft, 2720, fieldWidth, 285);
+  fitCaption(*chkbatchProcess_, QStringLiteral("batchProcess"));
   connect(chkbatchProcess_, &QCheckBox::clicked, this, [this] {
     page_.chkbatchProcess_Click();
+    showChanged();
+  });
+
+  placeLabel(*area_, "lblfileNames", "fileNames:", 120, sideLeft);
+  cbofileNames_ = new QComboBox(area_);
+  cbofileNames_->setObjectName(QStringLiteral("cbofileNames"));
+  cbofileNames_->addItems({QString::fromLatin1(generator::kStampFileNames),
+                           QString::fromLatin1(generator::kObjectFileNames)});
+  placeInTwips(*cbofileNames_, sideLeft, 370, fieldWidth, 330);
+  connect(cbofileNames_, &QComboBox::activated, this, [this] {
+    page_.cbofileNames_Click();
     showChanged();
   });
 
@@ -89,6 +105,7 @@ void GeneralPage::fill() {
   txtobjectType_->setText(QString::fromStdString(page_.txtobjectType));
   txtmid_->setText(QString::fromStdString(page_.txtmid));
   txtoid_->setText(QString::fromStdString(page_.txtoid));
+  cbofileNames_->setCurrentText(QString::fromStdString(page_.cbofileNames));
   filling_ = false;
 }
 
@@ -100,6 +117,7 @@ void GeneralPage::apply() {
   page_.txtobjectType = txtobjectType_->text().toStdString();
   page_.txtmid = txtmid_->text().toStdString();
   page_.txtoid = txtoid_->text().toStdString();
+  page_.cbofileNames = cbofileNames_->currentText().toStdString();
   page_.ApplyChanges();
   showChanged();
   if (applied) applied();

@@ -1,6 +1,7 @@
 // The generator control's property page `General` as a Qt dialog: the page
 // at its design size (5925 by 3495 twips) with its labels, text boxes and
-// check box at their design positions, and the property frame's OK, Cancel
+// check box at their design positions, the choice of file names in the
+// column beside them, and the property frame's OK, Cancel
 // and Apply below it. The fields are those of generator::General, which
 // fills them from the first selected control and applies them to it. Any
 // edit marks the page changed; OK applies the changes and closes, Apply
@@ -14,6 +15,7 @@
 #include "generator/general.h"
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
 
@@ -47,6 +49,7 @@ class GeneralPage : public QDialog {
   QDialogButtonBox* buttons_;
   QLineEdit *txtoid_, *txtmid_, *txtobjectType_, *txthost_;
   QCheckBox* chkbatchProcess_;
+  QComboBox* cbofileNames_;
   bool filling_ = false;
 };
 

@@ -23,6 +23,15 @@ QString qtNameFilters(const std::string& filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
+QString defaultSuffix(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+  if (parts.size() < 2) return {};
+  const QString first = parts[1].split(QLatin1Char(';')).constFirst().trimmed();
+  const QString extension = first.mid(2);
+  const bool plain = !extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?'));
+  return first.startsWith(QStringLiteral("*.")) && plain ? extension : QString();
+}
+
 std::string QtSaveDialog::ShowSave(const generator::SaveDialogOptions& options) {
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -30,6 +39,7 @@ std::string QtSaveDialog::ShowSave(const generator::SaveDialogOptions& options) 
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, (options.Flags & generator::cdlOFNOverwritePrompt) == 0);
   dialog.setNameFilter(qtNameFilters(options.Filter));
+  dialog.setDefaultSuffix(defaultSuffix(options.Filter));
   if (!options.FileName.empty()) dialog.selectFile(QString::fromStdString(options.FileName));
   for (;;) {
     if (beforeShow) beforeShow(dialog);

@@ -24,12 +24,16 @@ namespace ui {
 // "Document Word|*.doc" (pairs of description and patterns, "|" between)
 // as Qt's name filters, ";;" between: "Document Word (*.doc)".
 QString qtNameFilters(const std::string& filter);
+// The extension of the filter's first pattern, without its dot ("doc" for
+// "Document Word|*.doc"); empty when that pattern is no "*.EXT".
+QString defaultSuffix(const std::string& filter);
 
 // Qt's file dialog (its own widgets, the same on every desktop) with the
 // classic flags mapped: no confirmation before replacing a file unless
 // cdlOFNOverwritePrompt; with cdlOFNCreatePrompt a question before a file
 // is created; with cdlOFNNoReadOnlyReturn a target that cannot be written
-// is refused and the dialog comes back.
+// is refused and the dialog comes back. A name typed without an extension
+// gets the filter's (defaultSuffix).
 class QtSaveDialog : public generator::SaveDialog {
  public:
   explicit QtSaveDialog(QWidget* parent = nullptr) : parent_(parent) {}

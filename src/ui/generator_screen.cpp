@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "generator/user_actions.h"
+#include "ui/caption_fit.h"
 #include "ui/qt_message_box.h"
 #include "ui/twips.h"
 
@@ -37,6 +39,11 @@ const Design designs[] = {
 constexpr int designWidth = 3150;
 constexpr int designHeight = 3015;
 
+// Under the processing panel's Label3 (240, 840, 2175, 600), and under the
+// batch end panel's Label2 (360, 360, 1935, 1215), in twips.
+const QRect progressDesign(240, 1440, 2175, 255);
+const QRect summaryDesign(120, 1680, 2910, 1215);
+
 }  // namespace
 
 GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
@@ -53,7 +60,7 @@ GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
     switch (design.kind) {
       case Kind::label: {
         auto* label = new QLabel(this);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // one line a caption line, clipped as designed
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = label;
         break;
       }
@@ -77,6 +84,32 @@ GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
     widget->setGeometry(twipsRect(design.left, design.top, design.width, design.height, dpi));
     widgets_[index(element)] = widget;
   }
+  progress_ = new QLabel(this);
+  progress_->setObjectName(QStringLiteral("progress"));
+  progress_->setGeometry(
+      twipsRect(progressDesign.x(), progressDesign.y(), progressDesign.width(), progressDesign.height(), dpi));
+  progress_->hide();
+  summary_ = new QPlainTextEdit(this);
+  summary_->setObjectName(QStringLiteral("summary"));
+  summary_->setReadOnly(true);
+  summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  summary_->setGeometry(
+      twipsRect(summaryDesign.x(), summaryDesign.y(), summaryDesign.width(), summaryDesign.height(), dpi));
+  summary_->hide();
+}
+
+void GeneratorScreen::setProgress(const std::string& line) {
+  progress_->setText(QString::fromStdString(line));
+  fitCaption(*progress_);
+  progress_->setVisible(!widget(E::Label3).isHidden());
+  progress_->repaint();
+}
+
+void GeneratorScreen::setSummary(const std::string& text) {
+  progress_->hide();
+  summary_->setPlainText(QString::fromStdString(text).trimmed());
+  summary_->show();
+  summary_->repaint();
 }
 
 void GeneratorScreen::clicked(generator::Element element) {
@@ -85,13 +118,20 @@ void GeneratorScreen::clicked(generator::Element element) {
 
 void GeneratorScreen::setCaption(generator::Element element, const std::string& caption) {
   QWidget& target = widget(element);
-  if (auto* label = qobject_cast<QLabel*>(&target)) label->setText(displayText(caption));
-  else if (auto* button = qobject_cast<QAbstractButton*>(&target)) button->setText(displayText(caption));
+  if (auto* label = qobject_cast<QLabel*>(&target)) {
+    label->setText(displayText(caption));
+    fitCaption(*label);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
+    fitCaption(*button, displayText(caption));
+  }
 }
 
 void GeneratorScreen::setEnabled(generator::Element element, bool enabled) { widget(element).setEnabled(enabled); }
 
-void GeneratorScreen::setVisible(generator::Element element, bool visible) { widget(element).setVisible(visible); }
+void GeneratorScreen::setVisible(generator::Element element, bool visible) {
+  widget(element).setVisible(visible);
+  if (element == E::Label3) progress_->setVisible(visible && !progress_->text().isEmpty());
+}
 
 void GeneratorScreen::setText(generator::Element element, const std::string& text) {
   if (auto* edit = qobject_cast<QLineEdit*>(&widget(element))) edit->setText(QString::fromStdString(text));

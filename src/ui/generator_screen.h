@@ -10,6 +10,9 @@
 
 #include "generator/surface.h"
 
+class QLabel;
+class QPlainTextEdit;
+
 namespace generator {
 class ValueReaderActiveX;
 }
@@ -48,11 +51,21 @@ class GeneratorScreen : public QWidget, public generator::Surface {
   // Typing over the text box; false when not usable.
   bool type(generator::Element element, const std::string& text);
 
+  // The container's lines, beside the control's elements: a batch's count
+  // under the processing panel's two lines, shown with that panel; a
+  // batch's summary under the batch end panel's, read-only and scrollable.
+  void setProgress(const std::string& line);
+  void setSummary(const std::string& text);
+  QLabel& progress() const { return *progress_; }
+  QPlainTextEdit& summary() const { return *summary_; }
+
  private:
   static std::size_t index(generator::Element element) { return static_cast<std::size_t>(element); }
   void clicked(generator::Element element);
 
   std::array<QWidget*, generator::elementCount> widgets_{};
+  QLabel* progress_;
+  QPlainTextEdit* summary_;
   generator::ValueReaderActiveX* control_ = nullptr;
 };
 

@@ -57,6 +57,7 @@ int Application::BackgroundPrintingStatus() const { return printBackend_ ? print
 void Application::Quit(int saveChanges) {
   if (saveChanges != 0) throw detail::errors::badParameter("SaveChanges must be 0 (wdDoNotSaveChanges)");
   while (!documents_.open_.empty()) documents_.open_.back()->Close(0);
+  openedPackages_.clear();
 }
 
 }  // namespace word

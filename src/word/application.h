@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "word/detail/conventions.h"
+#include "word/detail/opened_packages.h"
 #include "word/number_conventions.h"
 #include "word/user_settings.h"
 
@@ -71,7 +72,8 @@ class Application {
   word::Selection& Selection();
   // Background print jobs not finished (0 without a print backend).
   int BackgroundPrintingStatus() const;
-  // Closes every document without saving (saveChanges must be 0).
+  // Closes every document without saving (saveChanges must be 0) and
+  // forgets the packages it opened.
   void Quit(int saveChanges = 0);
 
   void setPrintBackend(std::shared_ptr<PrintBackend> backend) { printBackend_ = std::move(backend); }
@@ -87,6 +89,9 @@ class Application {
   const UserSettings& userSettings() const { return conventions_.user; }
   // Both, as the documents it opens read them while it lives.
   const detail::Conventions& conventions() const { return conventions_; }
+  // The packages Documents.Open read or converted while the application
+  // lives, reused by its later opens of the same unchanged files.
+  detail::OpenedPackages& openedPackages() { return openedPackages_; }
 
  private:
   friend class Document;
@@ -99,6 +104,7 @@ class Application {
   std::shared_ptr<PrintBackend> printBackend_;
   std::shared_ptr<Converter> converter_;
   detail::Conventions conventions_;
+  detail::OpenedPackages openedPackages_;
 };
 
 }  // namespace word

@@ -110,13 +110,16 @@ OfficeConverter::OfficeConverter() : OfficeConverter(Options{}) {}
 
 OfficeConverter::OfficeConverter(Options options) : options_(std::move(options)), folder_("talvero-office-") {
   const unsigned slots = slotsFor(options_.slots);
-  freeSlots_ = slots;
+  {
+    platform::MutexLock lock(mutex_);
+    freeSlots_ = slots;
+  }
   for (unsigned slot = 0; slot < slots; ++slot) workers_.emplace_back([this, slot] { serve(slot); });
 }
 
 OfficeConverter::~OfficeConverter() {
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     stopping_ = true;
   }
   waiting_.notify_all();
@@ -124,14 +127,14 @@ OfficeConverter::~OfficeConverter() {
 }
 
 std::size_t OfficeConverter::officeRuns() const {
-  std::lock_guard lock(mutex_);
+  platform::MutexLock lock(mutex_);
   return officeRuns_;
 }
 
 std::vector<std::exception_ptr> OfficeConverter::convertAll(const std::vector<Conversion>& jobs) {
   std::vector<std::future<void>> results;
   {
-    std::lock_guard lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (const Conversion& conversion : jobs) {
       auto job = std::make_shared<Job>();
       job->conversion = conversion;
@@ -158,9 +161,9 @@ std::vector<std::exception_ptr> OfficeConverter::convertAll(const std::vector<Co
 
 void OfficeConverter::serve(unsigned slot) {
   const std::string slotFolder = folder_ / ("slot-" + std::to_string(slot));
-  std::unique_lock lock(mutex_);
+  platform::MutexLock lock(mutex_);
   for (;;) {
-    waiting_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    while (!stopping_ && queue_.empty()) lock.wait(waiting_);
     if (queue_.empty()) return;
     Batch batch = takeBatch();
     --freeSlots_;

@@ -40,12 +40,13 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/mutex.h"
 #include "platform/temp_files.h"
+#include "platform/thread_annotations.h"
 #include "word/converter.h"
 
 namespace word {
@@ -73,28 +74,33 @@ class OfficeConverter : public Converter {
   OfficeConverter(const OfficeConverter&) = delete;
   OfficeConverter& operator=(const OfficeConverter&) = delete;
 
-  std::vector<std::exception_ptr> convertAll(const std::vector<Conversion>& jobs) override;
+  // Called from any thread; calls run side by side.
+  std::vector<std::exception_ptr> convertAll(const std::vector<Conversion>& jobs) override EXCLUDES(mutex_);
 
   unsigned slots() const { return static_cast<unsigned>(workers_.size()); }
   // Office runs started so far (one office start each).
-  std::size_t officeRuns() const;
+  std::size_t officeRuns() const EXCLUDES(mutex_);
 
  private:
   struct Job;
   using Batch = std::vector<std::shared_ptr<Job>>;
 
-  void serve(unsigned slot);
-  Batch takeBatch();  // called with mutex_ held and jobs waiting
-  void convertBatch(const std::string& slotFolder, Batch& batch);
+  // A worker thread's loop.
+  void serve(unsigned slot) EXCLUDES(mutex_);
+  Batch takeBatch() REQUIRES(mutex_);  // with jobs waiting
+  // Without the mutex: the batch is the slot's alone.
+  void convertBatch(const std::string& slotFolder, Batch& batch) EXCLUDES(mutex_);
 
+  // Set by the constructor, then only read.
   const Options options_;
   platform::PrivateFolder folder_;  // one subfolder a slot
-  mutable std::mutex mutex_;
-  std::condition_variable waiting_;
-  std::deque<std::shared_ptr<Job>> queue_;
-  unsigned freeSlots_ = 0;
-  std::size_t officeRuns_ = 0;
-  bool stopping_ = false;
+  mutable platform::Mutex mutex_;
+  std::condition_variable waiting_;  // notified when jobs are queued or stopping_ is set
+  std::deque<std::shared_ptr<Job>> queue_ GUARDED_BY(mutex_);
+  unsigned freeSlots_ GUARDED_BY(mutex_) = 0;
+  std::size_t officeRuns_ GUARDED_BY(mutex_) = 0;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  // Made by the constructor, joined by the destructor.
   std::vector<std::thread> workers_;
 };
 

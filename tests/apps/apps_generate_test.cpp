@@ -3,8 +3,13 @@
 #include <filesystem>
 #include <regex>
 
+#include <chrono>
+#include <thread>
+
 #include "apps_program.h"
 #include "command_output.h"
+#include "private_x_server.h"
+#include "process.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -52,12 +57,15 @@ TEST_F(GenerateCommand, SingleModePrintsTheDocumentItLeaves) {
   EXPECT_FALSE(fs::exists(temp_ / (std::string(orderTemplate) + ".doc")));
 }
 
+// The question answered by the command itself is a message shown: exit 1.
 TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
   std::vector<std::string> args = base({orderId(0), orderId(1), orderId(2)});
   args.insert(args.end(), {"--batch", "--save-dir", "out"});
   Outcome run = generate(args);
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(contains(run.err, "voulez vous le créer ? ")) << run.err;
+  EXPECT_TRUE(contains(run.err, "Bilan : 3 documents faits, 3 enregistrés, 0 imprimés\n")) << run.err;
+  EXPECT_FALSE(contains(run.err, "Échecs")) << run.err;
   ASSERT_EQ(run.outLines().size(), 3u) << run.out;
   for (int k = 0; k < 3; ++k) {
     const fs::path document = run.outLines()[static_cast<std::size_t>(k)];
@@ -65,6 +73,65 @@ TEST_F(GenerateCommand, BatchIntoAFolderTypedRelativeAndCreatedOnRequest) {
     EXPECT_TRUE(contains(testsupport::visibleText(document), "Order " + orderNumber(k)));
   }
   EXPECT_TRUE(tempEntries().empty());
+}
+
+// Each object once, the repeats named in one line; the object that fails is
+// listed in the summary with its message, and the batch exits 1.
+TEST_F(GenerateCommand, BatchPassesEachObjectOnceAndSummarisesTheFailure) {
+  std::vector<std::string> oids = {orderId(0), "0000000000000000", orderId(1)};
+  for (int k = 0; k < 16; ++k) oids.push_back(orderId(k % 2));
+  std::vector<std::string> args = base(oids);
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string()});
+  Outcome run = generate(args);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.outLines().size(), 2u) << run.out;
+  const std::string failure = "talvero: erreur dans Start : 0 : hôte : " + server_->url() + "\r\nà la ligne 0\n";
+  EXPECT_EQ(run.err, "Objets répétés, générés une seule fois : " + orderId(0) + " " + orderId(1) + "\n" + failure +
+                         "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n"
+                         "0000000000000000 : erreur dans Start : 0 : hôte : " +
+                         server_->url() + " à la ligne 0\n");
+}
+
+// On a terminal (script's), the count of each document comes on standard
+// error; elsewhere it does not (the test above reads the whole of it).
+TEST_F(GenerateCommand, OnATerminalTheBatchCountsItsDocuments) {
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.push_back("--batch");
+  std::string command = "TEMP=" + testsupport::shellQuoted(temp_.path().string()) + " " +
+                        testsupport::shellQuoted(TALVERO_BINARY);
+  for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
+  Outcome run = program("script", {"-qec", command, "/dev/null"}, cwd_.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(contains(run.out, "Document 1 sur 2\r\nDocument 2 sur 2\r\nBilan : 2 documents faits")) << run.out;
+}
+
+// Named after their object; a name already taken gets a run stamp after the id.
+TEST_F(GenerateCommand, FileNamesObjectNamesTheFilesAfterTheirRecordAndStepsAsideForOneTaken) {
+  testsupport::writeFile(cwd_ / ("Order-" + orderId(0) + ".doc"), "the user's own");
+  std::vector<std::string> args = base({orderId(0), orderId(1)});
+  args.insert(args.end(), {"--batch", "--save-dir", cwd_.path().string(), "--file-names", "object"});
+  Outcome batch = generate(args);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  ASSERT_EQ(batch.outLines().size(), 2u) << batch.out;
+  const std::regex stamped("Order-" + orderId(0) + "-[0-9]+([.,][0-9]+)?\\.doc");
+  EXPECT_TRUE(std::regex_match(fs::path(batch.outLines()[0]).filename().string(), stamped)) << batch.out;
+  EXPECT_EQ(fs::path(batch.outLines()[1]), cwd_ / ("Order-" + orderId(1) + ".doc"));
+  EXPECT_EQ(testsupport::readFile(cwd_ / ("Order-" + orderId(0) + ".doc")), "the user's own");
+
+  // Single mode keeps the document and the value document in TEMP; a second
+  // run of the same order finds both names taken.
+  std::vector<std::string> single = base({orderId(2)});
+  single.insert(single.end(), {"--file-names", "object"});
+  Outcome first = generate(single);
+  ASSERT_EQ(first.outLines().size(), 1u) << first.err;
+  EXPECT_EQ(fs::path(first.outLines()[0]), temp_ / ("Order-" + orderId(2) + ".doc"));
+  EXPECT_TRUE(fs::exists(temp_ / ("object-" + orderId(2) + ".xml")));
+  Outcome second = generate(single);
+  ASSERT_EQ(second.outLines().size(), 1u) << second.err;
+  EXPECT_TRUE(std::regex_match(fs::path(second.outLines()[0]).filename().string(),
+                               std::regex("Order-" + orderId(2) + "-[0-9]+([.,][0-9]+)?\\.doc")))
+      << second.out;
+  EXPECT_TRUE(contains(testsupport::visibleText(second.outLines()[0]), "Order " + orderNumber(2)));
 }
 
 TEST_F(GenerateCommand, BatchWithAnEmptySaveFolderKeepsTheDocumentsPrivateInTemp) {
@@ -159,6 +226,7 @@ TEST_F(GenerateCommand, UsageErrorsExitWithTwo) {
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--print"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--frobnicate"},
+      {"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--file-names", "date"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "2/2"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "1"},
       {"generate", "--type", "Order", "--template", orderTemplate, "--oid-file", "-", "--shard", "-1/2"},
@@ -200,6 +268,39 @@ TEST_F(GenerateCommand, OnTheScreenTheSaveFolderAndThePrintAreTheUsersChoices) {
   EXPECT_FALSE(fs::exists(cwd_ / "out"));
 }
 
+// On the screen the result panel stays once the document is made: the
+// command waits for the user to close the window, then prints the document.
+TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
+  testsupport::PrivateXServer x;
+  std::string command = "env DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb TEMP=" +
+                        testsupport::shellQuoted(temp_.path().string()) + " timeout 60 " +
+                        testsupport::shellQuoted(TALVERO_BINARY);
+  std::vector<std::string> args = base({orderId(0)});
+  args.push_back("--gui");
+  for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
+  testsupport::RunningProgram run("/bin/sh", {"-c", command + "; echo $?"});
+  auto made = [&] {
+    for (const auto& entry : fs::directory_iterator(temp_.path())) {
+      if (entry.path().extension() == ".doc" && entry.path().filename().string().starts_with("Order")) return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!made()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no document";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The window is still up; the server may take a moment to report it.
+  while (!x.closeWindow("talvero")) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const fs::path document = run.readLine();
+  EXPECT_EQ(document.parent_path(), temp_.path());
+  EXPECT_EQ(run.readLine(), "0");
+}
+
 // The administrator's log: a line for each object, its outcome or the
 // message the user was shown.
 TEST_F(GenerateCommand, LogsEveryObjectsOutcome) {
@@ -216,16 +317,20 @@ TEST_F(GenerateCommand, LogsEveryObjectsOutcome) {
 
   const std::string log = testsupport::readFile(state / "talvero/talvero.log");
   const std::vector<std::string> lines = Outcome{0, log, ""}.outLines();
-  ASSERT_EQ(lines.size(), 3u) << log;
+  ASSERT_EQ(lines.size(), 4u) << log;
   const std::string fields = "\ttalvero generate\tOrder\t";
   EXPECT_TRUE(std::regex_search(lines[0], std::regex("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t")))
       << lines[0];
   EXPECT_TRUE(lines[0].ends_with(fields + orderId(0) + "\t" + orderTemplate + "\tok")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with(fields + orderId(1) + "\t" + orderTemplate + "\tok")) << lines[1];
-  EXPECT_TRUE(contains(lines[2], fields + orderId(2) + "\t" + orderTemplate +
-                                     "\tErreur lors du download du document : "))
+  // The batch's summary, about no object.
+  EXPECT_TRUE(lines[2].ends_with("\ttalvero generate\t\t\t" + std::string(orderTemplate) +
+                                 "\tBilan : 2 documents faits, 0 enregistrés, 0 imprimés"))
       << lines[2];
-  EXPECT_TRUE(contains(lines[2], "\\r\\nHôte : http://127.0.0.1:1/Corvane-dev")) << lines[2];
+  EXPECT_TRUE(contains(lines[3], fields + orderId(2) + "\t" + orderTemplate +
+                                     "\tErreur lors du download du document : "))
+      << lines[3];
+  EXPECT_TRUE(contains(lines[3], "\\r\\nHôte : http://127.0.0.1:1/Corvane-dev")) << lines[3];
   // Nothing of the documents' contents.
   EXPECT_FALSE(contains(log, orderNumber(0)));
 }

@@ -1,10 +1,18 @@
 // talvero host: scripted sessions against the reference server.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "apps_program.h"
+#include "private_x_server.h"
+#include "process.h"
 
 using namespace appstest;
 namespace fs = std::filesystem;
@@ -94,12 +102,16 @@ TEST_F(HostCommand, BatchWaitsForTheClicksThatArriveWhileStartWaits) {
   EXPECT_TRUE(documentsIn(temp_.path()).empty());
 }
 
+// A batch ended before its first document accounts that object as never
+// started: the summary says so and the status is 1.
 TEST_F(HostCommand, BquitWrittenWhileStartWaitsEndsTheBatchWithoutDocument) {
   auto lines = prologue(true);
   lines.insert(lines.end(), {R"({"call": "Start"})", R"({"set": "bquit", "value": true})",
                              R"({"call": "finTraitement"})"});
   Outcome run = host(lines);
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err, "Bilan : 0 documents faits, 0 enregistrés, 0 imprimés\nÉchecs :\n" + orderId(0) +
+                         " : non commencé\n");
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 4, out.end());
   EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": true})",
@@ -111,12 +123,106 @@ TEST_F(HostCommand, AnnulerSetsBquitRaisesQuitAndEndsTheWait) {
   auto lines = prologue(true);
   lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Command4"})", R"({"get": "bquit"})"});
   Outcome run = host(lines);
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_TRUE(contains(run.err, orderId(0) + " : non commencé\n")) << run.err;
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 5, out.end());
   EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"event": "quit"})",
                                             R"({"result": null})", R"({"result": null})",
                                             R"({"result": true})"}));
+}
+
+// The host announces three objects and ends after two: the third was never
+// started. Named after their object, the documents say which order each is.
+TEST_F(HostCommand, AnnouncedBatchEndsWithItsSummaryAndTheObjectsNeverStarted) {
+  auto lines = prologue(true);
+  lines.insert(lines.begin(), {R"({"batch": 3})", R"({"set": "fileNames", "value": "object"})"});
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
+                             R"({"click": "Command5"})", setOid(1), R"({"call": "Start"})",
+                             R"({"call": "finTraitement"})"});
+  Outcome run = host(lines);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err, "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n");
+  EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(0) + ".doc"))) << run.out;
+  EXPECT_TRUE(fs::exists(saveFolder_ / ("Order-" + orderId(1) + ".doc"))) << run.out;
+}
+
+// `talvero host --gui` on an X server of the test's own, its lines written
+// as the test goes (through a named pipe), its output and errors in files.
+class ScreenSession {
+ public:
+  ScreenSession(const fs::path& dir, const std::vector<std::string>& environment)
+      : in_(dir / "in"), out_(dir / "out"), err_(dir / "err"), program_("/bin/sh", {"-c", command(dir, environment)}) {
+    writer_ = ::open(in_.c_str(), O_WRONLY);
+  }
+  ~ScreenSession() {
+    if (writer_ >= 0) ::close(writer_);
+  }
+  void write(const std::vector<std::string>& lines) const {
+    const std::string text = script(lines);
+    ASSERT_EQ(::write(writer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  std::vector<std::string> out() const {
+    if (!fs::exists(out_)) return {};
+    return Outcome{0, testsupport::readFile(out_), ""}.outLines();
+  }
+  // Waits (up to 30 s) until `done` holds for the output.
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& done) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done(out())) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  int status() { return std::stoi(program_.readLine()); }
+  std::string err() const { return testsupport::readFile(err_); }
+
+ private:
+  std::string command(const fs::path& dir, const std::vector<std::string>& environment) {
+    ::mkfifo(in_.c_str(), 0600);
+    std::string line = "cd " + testsupport::shellQuoted(dir.string()) + " && env";
+    for (const std::string& setting : environment) line += " " + testsupport::shellQuoted(setting);
+    line += " timeout 60 " + testsupport::shellQuoted(TALVERO_BINARY) + " host --gui <" +
+            testsupport::shellQuoted(in_.string()) + " >" + testsupport::shellQuoted(out_.string()) + " 2>" +
+            testsupport::shellQuoted(err_.string());
+    return line + "; echo $?";
+  }
+
+  fs::path in_, out_, err_;
+  testsupport::RunningProgram program_;
+  int writer_ = -1;
+};
+
+// The user closes the window after the first document of an announced batch
+// of three: the session ends there, the two others never start, and the
+// summary says so.
+TEST_F(HostCommand, ClosingTheWindowMidBatchEndsItWithItsSummary) {
+  testsupport::PrivateXServer x;
+  ScreenSession session(cwd_.path(), {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "TEMP=" + temp_.path().string()});
+  auto lines = prologue(true);
+  lines.insert(lines.begin(), R"({"batch": 3})");
+  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
+                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
+                             R"({"click": "Command5"})"});
+  session.write(lines);
+  // Command5's result, then the first Start's: its document is made.
+  ASSERT_TRUE(session.waitFor([](const std::vector<std::string>& out) {
+    const auto quit = std::find(out.begin(), out.end(), R"({"event": "quit"})");
+    return quit != out.end() && out.end() - quit >= 3;
+  })) << testsupport::readFile(cwd_ / "out");
+  // The window is the server's to map; ask until it is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!x.closeWindow("talvero")) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(session.status(), 1) << session.err();
+  EXPECT_TRUE(session.err().ends_with(
+      "Bilan : 1 documents faits, 1 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n? : non commencé\n"))
+      << session.err();
+  EXPECT_EQ(documentsIn(saveFolder_.path()).size(), 1u);
 }
 
 TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
@@ -171,7 +277,8 @@ TEST_F(HostCommand, ABoxLeftUnansweredIsAnsweredAtEndOfInput) {
 
 TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
   Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "0000000000000000 : non commencé\n")) << run.err;
   const auto out = run.outLines();
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()),
@@ -193,7 +300,7 @@ TEST_F(HostCommand, LinesBehindABoxAnsweredAtEndOfInputAreStillServed) {
 TEST_F(HostCommand, EndOfInputReachesABatchWaitBehindAHeldCall) {
   Outcome run = host({R"({"set": "batchProcess", "value": true})", R"({"call": "Start"})",
                       R"({"call": "finTraitement"})", R"({"get": "bquit"})"});
-  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.status, 1) << run.out;
   const auto out = run.outLines();
   ASSERT_GE(out.size(), 4u) << run.out;
   EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
@@ -288,7 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
                       R"("wrong type: \"download\" takes 1 argument")"},
         MalformedCase{"AnswerWithoutBox", R"({"answer": "Yes"})", R"("no message box is open")"},
         MalformedCase{"UnknownRequest", R"({"jump": 1})",
-                      R"("unknown request: expected set, get, call, click, type or answer")"}),
+                      R"("unknown request: expected set, get, call, click, type, answer or batch")"},
+        MalformedCase{"BatchNotACount", R"({"batch": -2})", R"("wrong type: \"batch\" must be a count of objects")"},
+        MalformedCase{"UnknownFileNames", R"({"set": "fileNames", "value": "date"})",
+                      R"x("380 : Invalid property value (fileNames is \"stamp\" or \"object\", not \"date\")")x"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(HostCommand, UnknownArgumentIsAUsageError) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -57,14 +59,20 @@ TEST_F(Printing, MergePrintsOneJobAndReturnsOnceTheServerCompletedIt) {
 
 // talvero started in the background in `dir`, for a minute at most; status()
 // waits for its exit status, ended() tells whether it has ended, err() what
-// it wrote to standard error.
+// it wrote to standard error, terminate() sends it SIGTERM (through timeout,
+// which passes it on).
 class Background {
  public:
   Background(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& environment)
-      : ended_(dir / "ended"), err_(dir / "err"), program_("/bin/sh", {"-c", command(args, environment)}) {}
+      : ended_(dir / "ended"), err_(dir / "err"), pid_(dir / "pid"),
+        program_("/bin/sh", {"-c", command(args, environment)}) {}
   bool ended() const { return fs::exists(ended_); }
   int status() { return std::stoi(program_.readLine()); }
   std::string err() const { return testsupport::readFile(err_); }
+  void terminate() const {
+    while (!fs::exists(pid_) || fs::file_size(pid_) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(std::stoi(testsupport::readFile(pid_)), SIGTERM), 0);
+  }
 
  private:
   std::string command(const std::vector<std::string>& args, const std::vector<std::string>& environment) const {
@@ -72,11 +80,11 @@ class Background {
     for (const std::string& setting : environment) line += " " + testsupport::shellQuoted(setting);
     line += " timeout 60 " + testsupport::shellQuoted(TALVERO_BINARY);
     for (const std::string& arg : args) line += " " + testsupport::shellQuoted(arg);
-    line += " 2>" + testsupport::shellQuoted(err_.string());
-    return line + "; status=$?; touch " + testsupport::shellQuoted(ended_.string()) + "; echo $status";
+    line += " 2>" + testsupport::shellQuoted(err_.string()) + " & echo $! >" + testsupport::shellQuoted(pid_.string());
+    return line + "; wait $!; status=$?; touch " + testsupport::shellQuoted(ended_.string()) + "; echo $status";
   }
 
-  fs::path ended_, err_;
+  fs::path ended_, err_, pid_;
   testsupport::RunningProgram program_;
 };
 
@@ -161,6 +169,31 @@ TEST_F(Printing, ABatchPrintsEveryDocumentWithItsOwnText) {
   ASSERT_EQ(cups.pdfs().size(), 4u);
   // Each document is printed before the next is made: job k+1 is order k's.
   for (int k = 0; k < 4; ++k) EXPECT_THAT(testsupport::pdfText(cups.pdfOf(k + 1)), HasSubstr(orderNumber(k)));
+}
+
+// SIGTERM while the first document's job waits on a stopped printer: that
+// job is waited for and completes, no later job is submitted, the summary
+// names the objects never started, and the exit status is 1.
+TEST_F(Printing, SigtermEndsABatchAfterTheDocumentBeingPrinted) {
+  DemoServerProcess server;
+  cups.disable("office");
+  std::vector<std::string> args = {"generate", "--type", "Order", "--template", orderTemplate, "--host", server.url(),
+                                   "--batch", "--print", "--printer", "office"};
+  for (int k = 0; k < 3; ++k) args.insert(args.end(), {"--oid", orderId(k)});
+  std::vector<std::string> environment = cups.environment();
+  environment.push_back("TEMP=" + dir.path().string());
+  Background batch(dir.path(), args, environment);
+  while (cups.activeJobs().empty() && !batch.ended()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  batch.terminate();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(batch.ended()) << "the submitted job is waited for";
+  cups.enable("office");
+  EXPECT_EQ(batch.status(), 1) << batch.err();
+  EXPECT_EQ(cups.jobsOn("office").size(), 1u);
+  ASSERT_EQ(cups.pdfs().size(), 1u);
+  EXPECT_THAT(testsupport::pdfText(cups.pdfOf(1)), HasSubstr(orderNumber(0)));
+  EXPECT_EQ(batch.err(), "Bilan : 1 documents faits, 0 enregistrés, 1 imprimés\nÉchecs :\n" + orderId(1) +
+                             " : non commencé\n" + orderId(2) + " : non commencé\n");
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ TEST(ServerProgram, ExplainsItselfAndRefusesBadArguments) {
   EXPECT_EQ(runServer({"--db", "/nonexistent/x.db", "--port", "0"}).status, 1);
 }
 
+// The administrator's manual page names every option the program takes.
+TEST(ServerProgram, TheManualPageNamesEveryOption) {
+  const std::string page = testsupport::readFile(std::string(TALVERO_MANUAL_PAGES) + "/talvero-server.8");
+  const std::string help = runServer({"--help"}).out;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    if (it->str() == "--help") continue;
+    // roff writes each "-" of an option as "\-".
+    EXPECT_THAT(page, testing::HasSubstr(std::regex_replace(it->str(), std::regex("-"), "\\-"))) << it->str();
+  }
+}
+
 TEST(ServerProgram, ServesTheDemoDatabaseOnAFreePortUntilTerminated) {
   testsupport::TempDir dir;
   std::string db = dir / "demo.db";

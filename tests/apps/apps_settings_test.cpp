@@ -97,7 +97,8 @@ TEST(SiteSettingsConfig, TellsEachSettingAndItsSource) {
                         "host=http://site-a\t" + (dir / "site-a").string() + file + "\n"
                         "batchProcess=False\t" + (dir / "user").string() + file + "\n"
                         "bquit=False\t(default)\n"
-                        "keepFields=True\t" + (dir / "site-b").string() + file + "\n");
+                        "keepFields=True\t" + (dir / "site-b").string() + file + "\n"
+                        "fileNames=stamp\t(default)\n");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST(ShardedBatch, ProcessesWithTheirShardsLeaveEveryDocumentExactlyOnce) {
   for (int shard = 0; shard < kShards; ++shard) {
     const std::string name = std::to_string(shard);
     fs::create_directories(dir / ("temp/" + name));
+    fs::create_directories(dir / ("out/" + name));  // no folder question, which would make the status 1
     runs.push_back(std::async(std::launch::async, [&, name] {
       return talvero({"generate", "--type", "Order", "--template", orderTemplate, "--host", server.url(), "--batch",
                       "--save-dir", "out/" + name, "--oid-file", "ids", "--shard", name + "/4"},

@@ -81,6 +81,20 @@ TEST(StampedNames, FollowTheClockOnceItPassesTheStampsTaken) {
   EXPECT_EQ(names.take(d + "/sub", "Order", ".doc"), d + "/sub/Order10000.doc");
 }
 
+TEST(StampedNames, NamedFilesStepAsideWithAStampWhenTheirNameIsTaken) {
+  testsupport::TempDir dir;
+  const std::string d = dir.path().string();
+  testsupport::writeFile(dir / "Order-0000000000000121.doc", "the user's own");
+  StampedNames names([] { return RunStamp::of(45123.45); }, ',');
+  EXPECT_EQ(names.takeNamed(d, "Order-0000000000000122", ".doc"), d + "/Order-0000000000000122.doc");
+  EXPECT_EQ(names.takeNamed(d, "Order-0000000000000121", ".doc"), d + "/Order-0000000000000121-45123,45.doc")
+      << "present on disk";
+  EXPECT_EQ(names.takeNamed(d, "Order-0000000000000122", ".doc"), d + "/Order-0000000000000122-45123,45.doc")
+      << "handed out in the cycle";
+  EXPECT_EQ(names.takeNamed(d, "Order-0000000000000122", ".doc"), d + "/Order-0000000000000122-45123,46.doc");
+  EXPECT_EQ(names.takeNamed(d, "object-0000000000000122", ".xml"), d + "/object-0000000000000122.xml");
+}
+
 // A name that cannot exist on disk would look present for ever (a NUL cuts
 // the path short): it fails at once instead of trying the next stamp.
 TEST(StampedNames, APathThatCannotExistIsAFailureNotARetry) {

@@ -129,17 +129,41 @@ TEST(ControlPersistence, SavedStateComesBackThroughAFileBag) {
   EXPECT_TRUE(page.container.changedProperties.empty());
 }
 
-TEST(ControlPersistence, WritesTheSixKeysInOrderThenKeepFieldsAndLoadsThemAsTheyAre) {
+TEST(ControlPersistence, WritesTheSixKeysInOrderThenKeepFieldsAndFileNamesAndLoadsThemAsTheyAre) {
   Page page;
+  page->InitProperties();
+  EXPECT_EQ(page->fileNames(), "stamp");
   MapBag bag;
   page->WriteProperties(bag);
   EXPECT_EQ(bag.written, (std::vector<std::string>{"oid", "mid", "objectType", "host", "batchProcess", "bquit",
-                                                   "keepFields"}));
+                                                   "keepFields", "fileNames"}));
   bag.values["keepFields"] = "True";
   bag.values["host"] = "/no-rule-on-load";
+  bag.values["fileNames"] = "object";
   page->ReadProperties(bag);
   EXPECT_EQ(page->host(), "/no-rule-on-load");
   EXPECT_TRUE(page->keepFields());
+  EXPECT_EQ(page->fileNames(), "object");
+}
+
+TEST(ControlPersistence, FileNamesTakesOnlyItsTwoRules) {
+  Page page;
+  page->InitProperties();
+  page.container.changedProperties.clear();
+  page->fileNames("object");
+  EXPECT_EQ(page.container.changedProperties, std::vector<std::string>{"fileNames"});
+  for (const std::string refused : {"", "Object", "date"}) {
+    try {
+      page->fileNames(refused);
+      ADD_FAILURE() << refused;
+    } catch (const platform::Failure& f) {
+      EXPECT_EQ(f.number(), 380) << refused;
+    }
+    EXPECT_EQ(page->fileNames(), "object");
+    MapBag bag;
+    bag.values["fileNames"] = refused;
+    EXPECT_THROW(page->ReadProperties(bag), platform::Failure) << refused;
+  }
 }
 
 TEST(ControlPersistence, FlagsAreReadAsBooleans) {
@@ -213,9 +237,12 @@ TEST(PropertyPage, ShowsTheFirstSelectedControlAndAppliesToItAlone) {
   EXPECT_EQ(page.txtobjectType, "null");
   EXPECT_EQ(page.txthost, "http://localhost:8080/Corvane-dev");
   EXPECT_TRUE(page.chkbatchProcess);
+  EXPECT_EQ(page.cbofileNames, "stamp");
   EXPECT_FALSE(page.Changed);
 
   page.txthost = "/srv:9000/app";
+  page.cbofileNames = "object";
+  page.cbofileNames_Click();
   page.txthost_Change();
   page.chkbatchProcess = false;
   page.chkbatchProcess_Click();
@@ -225,8 +252,9 @@ TEST(PropertyPage, ShowsTheFirstSelectedControlAndAppliesToItAlone) {
   page.ApplyChanges();
   EXPECT_EQ(first->host(), "http://srv:9000/app");
   EXPECT_FALSE(first->batchProcess());
+  EXPECT_EQ(first->fileNames(), "object");
   EXPECT_EQ(first.container.changedProperties,
-            (std::vector<std::string>{"batchProcess", "host", "objectType", "mid", "oid"}));
+            (std::vector<std::string>{"batchProcess", "host", "objectType", "mid", "oid", "fileNames"}));
   EXPECT_TRUE(second.container.changedProperties.empty());
   EXPECT_FALSE(page.Changed);
   EXPECT_EQ(second->host(), "http://localhost:8080/Corvane-dev");

@@ -47,6 +47,29 @@ class GenerationRun : public DemoServerTest {
     page->Start();
   }
   std::string startBox() const { return "erreur dans Start : 0 : hôte : " + host() + "\r\nà la ligne 0"; }
+
+  // One single-mode run against a peer of the test's own that serves
+  // `templateBytes` and answers every value request with `reply`.
+  void runAgainstPeer(Page& page, const std::string& reply, const std::string& templateBytes) {
+    httplib::Server peer;
+    peer.Get("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& answer) {
+      answer.set_content(templateBytes, "application/msword");
+    });
+    peer.Post("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& answer) {
+      answer.set_content(reply, "text/xml");
+    });
+    const int port = peer.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { peer.listen_after_bind(); });
+    while (!peer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    display(page);
+    page->host("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev");
+    page->oid(orders()[0]);
+    page->objectType("Other");
+    page->download("0000000000000001");
+    page->Start();
+    peer.stop();
+    serving.join();
+  }
 };
 
 }  // namespace
@@ -367,9 +390,22 @@ TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWriteAndTheFailur
     EXPECT_TRUE(text.starts_with("Erreur lors de la fusion (")) << text;
     EXPECT_NE(text.find(ending), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(page->currentDocumentFile()));
+    EXPECT_EQ(testsupport::readFile(page->currentValueFile()), "");
   }
   peer.stop();
   serving.join();
+}
+
+TEST_F(GenerationRun, TheValueFileKeepsTheReplysBytes) {
+  const std::string reply =
+      "<object>\r\n  <!-- as sent -->\r\n  <field name=\"Order:Number\" value=\"A&amp;B &#233;t&#xE9;\"/>\r\n</object>\r\n";
+  testsupport::TempDir dir;
+  testsupport::writeDocx(dir / "number.docx", testsupport::p("Order $$Order:Number$$"));
+  Page page;
+  runAgainstPeer(page, reply, testsupport::readFile(dir / "number.docx"));
+  ASSERT_TRUE(page.box.messages().empty()) << page.box.texts()[0];
+  EXPECT_EQ(testsupport::readFile(page->currentValueFile()), reply);
+  EXPECT_TRUE(contains(testsupport::visibleText(page->currentDocumentFile()), "Order A&B \xC3\xA9t\xC3\xA9"));
 }
 
 TEST_F(GenerationRun, WithTempUnsetTheFilesGoToTmpdir) {

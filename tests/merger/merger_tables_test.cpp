@@ -94,6 +94,22 @@ TEST(TableFilling, AMultiValueKeywordOfTheRowShowsEachRecordsOwnValues) {
   EXPECT_TRUE(run.messages().empty());
 }
 
+// The block's own marks in a cell beside a multi-value keyword go like any
+// other leftover keyword, while a "$" of a value stays.
+TEST(TableFilling, MarksBesideARowsMultiValueKeywordAreRemovedInEveryRow) {
+  const std::string opening = "$$table condition=\"Line:Order=Order:Id\"$$";
+  const std::string multi = "$$multival(Line:Phone,\" \")$$";
+  for (const Rows& templateRows : {Rows{{"No", "Phone"}, {opening + "$$Line:Name$$", multi + "$$fin$$"}},
+                                   Rows{{"No", "Phone"}, {"$$Line:Name$$", opening + multi + "$$fin$$"}}}) {
+    MergeRun run;
+    run.merge(testsupport::table(templateRows),
+              values(valueTable({row({cell("Line:Name", "a", 1, 2), cell("Line:Phone", "1$$2", 2, 2)}),
+                                 row({cell("Line:Name", "b", 1, 3), cell("Line:Phone", "3", 2, 3)})})));
+    EXPECT_EQ(run.table(), (Rows{{"No", "Phone"}, {"a", "1$$2"}, {"b", "3"}})) << templateRows[1][1];
+    EXPECT_TRUE(run.messages().empty());
+  }
+}
+
 TEST(TableFilling, ARowOfMultiValueKeywordsOnlyIsFoundAndGrows) {
   MergeRun run;
   run.merge(p("before") + opener + testsupport::table({{"$$multival(Line:Phone,\"-\")$$"}}),

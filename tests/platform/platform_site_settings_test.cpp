@@ -60,9 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PrecedenceCase>& each) { return std::string(each.param.name); });
 
 TEST_F(SiteSettingsTest, TheUsersSaveKeepsOnlyWhatDiffersFromTheSite) {
-  put("site2", "host=http://site2\n");
+  put("site2", "host=http://site2\nbatchProcess=true\n");
   SiteSettings settings("talvero/control.properties");
   settings.WriteProperty("host", "http://site2", "http://default");        // the site's: left out
+  settings.WriteProperty("batchProcess", "True", "False");                 // the site's, spelled otherwise
   settings.WriteProperty("keepFields", "True", "False");                   // the user's own
   settings.WriteProperty("objectType", "null", "null");                    // the default: left out
   settings.save();

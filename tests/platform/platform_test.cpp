@@ -61,6 +61,40 @@ TEST(Dictionary, CopiesLookUpTheirOwnKeys) {
   EXPECT_TRUE(copy.Exists("a long key that no short string holds"));
 }
 
+// Against a plain model: growth of the index, removals at the ends and in
+// the middle, keys that differ by an embedded NUL, moves.
+TEST(Dictionary, ManyEntriesKeepTheirOrderThroughGrowthRemovalsAndMoves) {
+  Dictionary d;
+  std::vector<std::string> order;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string key = "key " + std::to_string(i) + (i % 7 == 0 ? std::string("\0x", 2) : "");
+    d.Add(key, std::to_string(i * 2));
+    order.push_back(key);
+  }
+  for (std::size_t i = 0; i < order.size(); i += 3) d.Remove(order[i]);
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i % 3 != 0) kept.push_back(order[i]);
+  }
+  d.Add(order[0], "back");
+  kept.push_back(order[0]);
+  EXPECT_EQ(d.Keys(), kept);
+  EXPECT_EQ(d.Count(), static_cast<int>(kept.size()));
+  EXPECT_FALSE(d.Exists(order[3]));
+  EXPECT_FALSE(d.Exists("key 7"));  // only "key 7\0x" is there
+  EXPECT_EQ(d.Item(order[998]), "1996");
+  EXPECT_THROW(d.Remove(order[3]), Failure);
+
+  Dictionary moved = std::move(d);
+  EXPECT_EQ(moved.Keys(), kept);
+  EXPECT_EQ(d.Count(), 0);  // NOLINT(bugprone-use-after-move): moved-from is empty and usable
+  d.Add("again", "1");
+  EXPECT_EQ(d.Keys(), std::vector<std::string>{"again"});
+  moved.RemoveAll();
+  EXPECT_EQ(moved.Count(), 0);
+  EXPECT_EQ(moved.Item("x"), "");
+}
+
 TEST(ToInt16, ConvertsAndRejects) {
   struct Case { std::string text; int value; int failure; };
   const Case cases[] = {

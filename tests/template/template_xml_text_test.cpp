@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "template/xml_text.h"
 
@@ -26,6 +28,20 @@ TEST(XmlText, WritesOneLineWithEscapedAttributes) {
   object.append_child("table").append_child("row");
   EXPECT_EQ(templating::xmlText(doc),
             "<object name=\"A&amp;B &quot;q&quot; &lt;x>\" id=\"\"><table><row/></table></object>");
+}
+
+// Every byte, alone and among others, as the writer of xmlText writes it.
+TEST(XmlText, AnAttributeValueIsAppendedAsXmlTextWritesIt) {
+  std::vector<std::string> values{"", "plain Order:Number", "A&B<\"c\">'d'", "\xC3\xA9t\xC3\xA9 \xFF\x80",
+                                  std::string("cut\0after", 9)};
+  for (int byte = 1; byte < 256; ++byte) values.push_back("a" + std::string(1, static_cast<char>(byte)) + "b");
+  for (const std::string& value : values) {
+    pugi::xml_document doc;
+    doc.append_child("r").append_attribute("v") = value.c_str();
+    std::string appended = "<r v=\"";
+    templating::appendAttributeValue(appended, value);
+    EXPECT_EQ(appended + "\"/>", templating::xmlText(doc)) << value;
+  }
 }
 
 struct NodeTextCase {

@@ -154,11 +154,17 @@ TEST_F(AnalyserScreenTest, TheFourStepsAgainstTheReferenceServer) {
   auto seen = uitest::answerEveryBox(QMessageBox::Ok);
   QTest::mouseClick(&button(*page, Element::Command3), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !page->control().Inet1().StillExecuting() && seen->size() == 2; }));
-  EXPECT_EQ((*seen)[0].text, "end upload0 : ");
-  EXPECT_EQ((*seen)[0].title, "vezezivaz");
-  EXPECT_EQ((*seen)[0].icon, QMessageBox::NoIcon);
   ASSERT_TRUE(page->control().storedTemplate().has_value());
-  EXPECT_EQ((*seen)[1].text, "file stored in the server : " + *page->control().storedTemplate());
+  // The upload may end while "end upload" is still open: its box then opens
+  // over the first one and is answered first.
+  std::vector<std::string> texts;
+  for (const auto& box : *seen) {
+    texts.push_back(box.text);
+    EXPECT_EQ(box.title, "vezezivaz");
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+  }
+  EXPECT_THAT(texts, testing::UnorderedElementsAre("end upload0 : ",
+                                                   "file stored in the server : " + *page->control().storedTemplate()));
   EXPECT_EQ(page->control().Inet1().ResponseCode(), 200);
 }
 

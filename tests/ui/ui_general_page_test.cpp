@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,14 +84,18 @@ TEST_F(GeneralPageTest, EditsMarkThePageChangedAndApplyWritesTheFirstControlInOr
   EXPECT_TRUE(page.Changed);
   EXPECT_TRUE(apply(dialog).isEnabled());
   QTest::mouseClick(&field<QCheckBox>(dialog, "chkbatchProcess"), Qt::LeftButton, {}, QPoint(4, 4));
+  QComboBox& fileNames = field<QComboBox>(dialog, "cbofileNames");
+  EXPECT_EQ(fileNames.currentText(), QStringLiteral("stamp"));
+  QTest::keyClick(&fileNames, Qt::Key_Down);
   QTest::mouseClick(&apply(dialog), Qt::LeftButton);
 
   EXPECT_EQ(applications, 1);
   EXPECT_FALSE(page.Changed);
   EXPECT_EQ(first->host(), "http://erp.example:8443/Corvane") << "through the property write";
   EXPECT_FALSE(first->batchProcess());
+  EXPECT_EQ(first->fileNames(), "object");
   EXPECT_EQ(first.container.changedProperties,
-            (std::vector<std::string>{"batchProcess", "host", "objectType", "mid", "oid"}));
+            (std::vector<std::string>{"batchProcess", "host", "objectType", "mid", "oid", "fileNames"}));
   EXPECT_EQ(second->host(), "http://localhost:8080/Corvane-dev") << "only the first control changes";
 }
 

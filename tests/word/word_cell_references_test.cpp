@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{"LibreOfficeCell", "=sum <C2>", "=sum <C2:C4>"},
                     ReferenceCase{"LibreOfficeRanges", "=ooow:sum <C2:C2>+<B2:C2>", "=ooow:sum <C2:C4>+<B2:C4>"},
                     ReferenceCase{"LibreOfficeNamedTable", "=<Table1.C2>", "=<Table1.C2:C4>"},
+                    ReferenceCase{"LibreOfficeAboveUpsideDown", "=ooow:SUM(<D2:D1>)", "=ooow:SUM(<D4:D1>)"},
+                    ReferenceCase{"UpsideDownFromBelow", "=SUM(C3:C2)", "=SUM(C5:C2)"},
                     ReferenceCase{"RowsBelowMove", "=C3*2+SUM(A1:B3)", "=C5*2+SUM(A1:B5)"},
                     ReferenceCase{"RowsAboveStay", "=C1+A1:B1", "=C1+A1:B1"},
                     ReferenceCase{"NamesAndNumbersAreNoReferences", "=ROUND(ABOVE,2)+SUM2(1)+1E2+ABC2",

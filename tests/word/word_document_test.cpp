@@ -172,6 +172,27 @@ TEST_F(DocumentTest, DocumentsAreCountedActivatedAndQuit) {
   EXPECT_EQ(app.Documents().Count(), 0);
 }
 
+// An application reads a file it opened before from memory: an open again
+// must still see the file as it stands, never the edits of a closed document.
+TEST_F(DocumentTest, OpeningAgainReadsTheFileAsItNowStands) {
+  open("<w:p>" + run("first") + "</w:p>");
+  selection().Text("unsaved ");
+  document->Close(0);
+  auto reopen = [&] { return app.Documents().Open(source().string())->Content(); };
+  EXPECT_EQ(reopen(), "first\r");
+
+  const auto before = std::filesystem::last_write_time(source());
+  while (std::filesystem::last_write_time(source()) == before) {
+    testsupport::writeDocx(source(), "<w:p>" + run("second") + "</w:p>");
+  }
+  EXPECT_EQ(reopen(), "second\r");
+
+  auto edited = app.Documents().Open(source().string());
+  edited->Selection().Text("saved ");
+  edited->SaveAs(source().string());
+  EXPECT_EQ(reopen(), "saved second\r");
+}
+
 class RecordingBackend : public word::PrintBackend {
  public:
   void submit(const std::string& package, const std::string& name) override {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "docx_builder.h"
 #include "failure_of.h"
 #include "word/application.h"
 #include "word/document.h"
+#include "word/converter.h"
 #include "word/office_converter.h"
 
 namespace {
@@ -136,6 +138,50 @@ TEST(LegacyOpen, WithoutLibreOfficeFailsAtOnceNamingIt) {
   EXPECT_THAT(failure.description(), HasSubstr("The legacy file " + path.string() + " could not be converted"));
   EXPECT_THAT(failure.description(), HasSubstr("LibreOffice is not installed"));
   EXPECT_EQ(testsupport::readFile(path), legacyFixture());
+}
+
+// The process's converter, counting the conversions asked of it.
+class CountingConverter : public word::Converter {
+ public:
+  std::vector<std::exception_ptr> convertAll(const std::vector<word::Conversion>& jobs) override {
+    conversions += static_cast<int>(jobs.size());
+    return word::sharedConverter().convertAll(jobs);
+  }
+  int conversions = 0;
+};
+
+// Rewrites the file with the same bytes: a new modification time, as a
+// download of the template again would give it.
+void rewrite(const fs::path& path, const std::string& bytes) {
+  const auto before = fs::last_write_time(path);
+  while (fs::last_write_time(path) == before) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testsupport::writeFile(path, bytes);
+  }
+}
+
+TEST(LegacyOpen, IsConvertedOnceForEveryOpenOfTheUnchangedFileUntilTheApplicationQuits) {
+  testsupport::TempDir dir;
+  const fs::path path = dir / "template.doc";
+  testsupport::writeFile(path, legacyFixture());
+  word::Application app;
+  auto converter = std::make_shared<CountingConverter>();
+  app.setConverter(converter);
+  auto openAndClose = [&] {
+    auto document = app.Documents().Open(path.string());
+    EXPECT_THAT(document->Content(), HasSubstr("$$Client:Name$$"));
+    EXPECT_EQ(document->FullName(), path.string());
+    document->Close(0);
+  };
+  openAndClose();
+  openAndClose();
+  EXPECT_EQ(converter->conversions, 1);
+  rewrite(path, legacyFixture());
+  openAndClose();
+  EXPECT_EQ(converter->conversions, 2);
+  app.Quit(0);
+  openAndClose();
+  EXPECT_EQ(converter->conversions, 3);
 }
 
 }  // namespace

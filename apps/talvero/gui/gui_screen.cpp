@@ -14,6 +14,7 @@
 #include "ui/generator_screen.h"
 #include "ui/qt_message_box.h"
 #include "ui/qt_pump.h"
+#include "ui/translations.h"
 #include "ui/wait_cursor.h"
 #include "word/cups_printers.h"
 
@@ -61,6 +62,8 @@ class GuiHostScreen : public HostScreen {
     cursor_.set(pointer == generator::MousePointer::Hourglass);
   }
   void refresh() override { screen_.repaint(); }
+  void showProgress(const std::string& line) override { screen_.setProgress(line); }
+  void showSummary(const std::string& text) override { screen_.setSummary(text); }
   generator::PrinterDialog& printerDialog() override { return printerDialog_; }
   generator::SaveDialog& saveDialog() override { return saveDialog_; }
   generator::DocumentViewer& viewer() override { return viewer_; }
@@ -107,6 +110,7 @@ int showScreen(const std::function<int(HostScreen&)>& use) {
   static char name[] = "talvero";
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  ui::loadQtTranslations();
   ui::pumpQtEvents();
   GuiHostScreen screen;
   return use(screen);

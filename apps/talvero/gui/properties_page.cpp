@@ -12,6 +12,7 @@
 #include "ui/display.h"
 #include "ui/general_page.h"
 #include "ui/qt_message_box.h"
+#include "ui/translations.h"
 
 namespace app {
 
@@ -26,6 +27,7 @@ int edit(const std::string& path, const std::function<void(const platform::Failu
   static char name[] = "talvero";
   static char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  ui::loadQtTranslations();
   ui::QtMessageBox box;
   generator::HeadlessContainer container;
   HeadlessHostScreen screen;

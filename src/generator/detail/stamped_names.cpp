@@ -55,4 +55,14 @@ std::string StampedNames::take(const std::string& directory, const std::string& 
   return name;
 }
 
+std::string StampedNames::takeNamed(const std::string& directory, const std::string& name,
+                                    const std::string& extension) {
+  std::string plain = directory + "/" + name + extension;
+  // take() refuses a name holding a NUL before any look at the disk.
+  const bool taken = plain.find('\0') != std::string::npos || handedOut_.count(plain) != 0 || presentOnDisk(plain);
+  if (taken) return take(directory, name + "-", extension);
+  handedOut_.insert(plain);
+  return plain;
+}
+
 }  // namespace generator

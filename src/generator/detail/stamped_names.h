@@ -27,6 +27,10 @@ class StampedNames {
   // never a retry: a NUL in it is 52, a path that cannot be looked at 75,
   // and 10,000 stamps in a row all taken 67.
   std::string take(const std::string& directory, const std::string& prefix, const std::string& extension);
+  // directory + "/" + name + extension when that name is free (neither
+  // handed out nor on disk); else take(directory, name + "-", extension),
+  // the stamp telling the two apart.
+  std::string takeNamed(const std::string& directory, const std::string& name, const std::string& extension);
 
  private:
   Clock clock_;

@@ -13,6 +13,8 @@
 #include "word/detail/document_state.h"
 #include "word/detail/errors.h"
 #include "word/detail/file_kind.h"
+#include "word/detail/opened_packages.h"
+#include "word/detail/package.h"
 #include "word/detail/rtf_check.h"
 
 namespace word::detail {
@@ -33,40 +35,56 @@ std::string headOf(const std::string& path) {
   return got < 0 ? "?" : head;
 }
 
-// `what` names the file's format in the failure ("legacy file").
-std::shared_ptr<DocumentState> openConverted(Application* app, const std::string& path, const std::string& what) {
+// The .docx bytes of a file the office converts; `what` names its format in
+// the failure ("legacy file").
+std::string converted(Application* app, const std::string& path, const std::string& what) {
   const platform::PrivateFolder folder("talvero-open-");
-  const std::string converted = folder / "converted.docx";
+  const std::string target = folder / "converted.docx";
   try {
-    app->converter().convert({path, converted, "docx"});
+    app->converter().convert({path, target, "docx"});
   } catch (const platform::Failure& failure) {
     throw platform::Failure(failure.number(),
                             "The " + what + " " + path + " could not be converted to open it: " + failure.description());
   }
-  return std::make_shared<DocumentState>(&app->conventions(), path, platform::readFileBytes(converted));
+  return platform::readFileBytes(target);
 }
 
-}  // namespace
-
-std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
+// The package bytes of the file at `path`, whatever its format.
+std::string packageBytes(Application* app, const std::string& path) {
   switch (fileKindOf(headOf(path))) {
     case FileKind::empty:
       throw errors::unreadableFile(path, "it is empty");
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
-      return openConverted(app, path, "legacy file");
+      return converted(app, path, "legacy file");
     }
     case FileKind::rtf:
       if (const std::optional<std::string> damage = rtfDamage(platform::readFileBytes(path))) {
         throw errors::unreadableFile(path, *damage);
       }
-      return openConverted(app, path, "legacy file");
+      return converted(app, path, "legacy file");
     case FileKind::openDocument:
-      return openConverted(app, path, "OpenDocument file");
+      return converted(app, path, "OpenDocument file");
     default:
-      return std::make_shared<DocumentState>(&app->conventions(), path);
+      return readPackageFile(path);
   }
+}
+
+}  // namespace
+
+std::shared_ptr<DocumentState> openAnyFormat(Application* app, const std::string& path) {
+  const std::optional<FileIdentity> identity = FileIdentity::of(path);
+  OpenedPackages& opened = app->openedPackages();
+  if (identity) {
+    if (const std::string* bytes = opened.find(path, *identity)) {
+      return std::make_shared<DocumentState>(&app->conventions(), path, *bytes);
+    }
+  }
+  std::string bytes = packageBytes(app, path);
+  auto state = std::make_shared<DocumentState>(&app->conventions(), path, bytes);
+  if (identity) opened.keep(path, *identity, std::move(bytes));
+  return state;
 }
 
 }  // namespace word::detail

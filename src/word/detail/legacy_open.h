@@ -2,7 +2,8 @@
 // an RTF file or an OpenDocument text (.odt, .ott, LibreOffice's own), told by
 // its content, is converted to .docx in a private temporary
 // folder, which goes once the converted package is read. The original is
-// only read.
+// only read. The application keeps each package it opened (or converted)
+// for its later opens of the same unchanged file (opened_packages.h).
 #pragma once
 
 #include <memory>

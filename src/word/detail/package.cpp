@@ -27,14 +27,6 @@ constexpr zip_uint64_t kMaxRatio = 1000;
 
 constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-std::string readWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) throw errors::fileNotFound(path);
-  if (!std::filesystem::is_regular_file(path, ec)) throw errors::unreadableFile(path, "it is not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw errors::unreadableFile(path, std::string("it cannot be read (") + std::strerror(errno) + ")");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool isCompoundFile(const std::string& bytes) {
   return bytes.size() >= sizeof kCompoundFileSignature &&
@@ -167,7 +159,16 @@ Package& Package::operator=(Package&& other) noexcept {
   return *this;
 }
 
-Package Package::open(const std::string& path) { return fromBytes(path, readWholeFile(path)); }
+std::string readPackageFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) throw errors::fileNotFound(path);
+  if (!std::filesystem::is_regular_file(path, ec)) throw errors::unreadableFile(path, "it is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw errors::unreadableFile(path, std::string("it cannot be read (") + std::strerror(errno) + ")");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Package Package::open(const std::string& path) { return fromBytes(path, readPackageFile(path)); }
 
 Package Package::fromBytes(const std::string& path, std::string content) {
   Package package(path, std::move(content));

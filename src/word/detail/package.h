@@ -62,6 +62,11 @@ class Package {
   long long mainIndex_ = -1;
 };
 
+// The bytes of the package file at `path`, read as Package::open reads them
+// (errors::fileNotFound, errors::unreadableFile for what is not a regular
+// file or cannot be read).
+std::string readPackageFile(const std::string& path);
+
 // Writes `bytes` at `path` through platform::writeFileAtomically: only a
 // regular file is replaced, and it keeps its mode (0600 in the temporary
 // folder). Throws errors::saveFailed naming the cause.

@@ -47,14 +47,21 @@ std::string followInsertedRows(std::string_view code, int row, int added) {
     }
     std::optional<Reference> last;
     if (first->end < expression.size() && expression[first->end] == ':') last = referenceAt(expression, first->end + 1);
-    const Reference& end = last ? *last : *first;
-    const long endRow = end.row == row ? row + added : moved(end.row);
-    if (!last && first->row != row) {
+    if (!last) {
       out += first->column + std::to_string(moved(first->row));
-    } else {
-      out += first->column + std::to_string(moved(first->row)) + ":" + end.column + std::to_string(endRow);
+      if (first->row == row) out += ":" + first->column + std::to_string(row + added);
+      i = first->end;
+      continue;
     }
-    i = end.end;
+    // A range is a rectangle whichever corner comes first: LibreOffice
+    // writes Word's SUM(ABOVE) as <D2:D1>. Its lower corner is the one that
+    // ends at the template row.
+    const bool firstIsLower = first->row > last->row;
+    auto follow = [&](const Reference& corner, bool lower) {
+      return std::to_string(lower && corner.row == row ? row + added : moved(corner.row));
+    };
+    out += first->column + follow(*first, firstIsLower) + ":" + last->column + follow(*last, !firstIsLower);
+    i = last->end;
   }
   if (switches != std::string_view::npos) out += code.substr(switches);
   return out;
