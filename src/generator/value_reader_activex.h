@@ -181,6 +181,7 @@ class ValueReaderActiveX {
   std::string takeFileName(const std::string& directory, const std::string& prefix, const std::string& extension);
   void chooseSaveDirectory(const std::string& directory, platform::Step& at);
   void deleteFiles(const platform::Dictionary& files);
+  void deleteDownloadedTemplates();
   void takeCommandWord();
   void openCommandDocument();
   void saveCommandDocument();

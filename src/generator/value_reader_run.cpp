@@ -234,7 +234,7 @@ void ValueReaderActiveX::finTraitement() {
         applyPanel(Panel::end, surface_);
         show(batchProcess_ ? Panel::batchEnd : Panel::result);
         at(3);
-        deleteFiles(templateFiles_);
+        deleteDownloadedTemplates();
         downloads_.reset();
         if (batchProcess_) {
           deleteFiles(valueFiles_);
@@ -257,6 +257,15 @@ void ValueReaderActiveX::finTraitement() {
 
 void ValueReaderActiveX::deleteFiles(const platform::Dictionary& files) {
   for (const std::string& path : files.Items()) deleteFile(path);
+}
+
+// A download that failed wrote no template (a refused answer is never
+// written): its path is passed over. The empty path that a Start registers
+// for a type never downloaded still fails the deletion, as it always has.
+void ValueReaderActiveX::deleteDownloadedTemplates() {
+  for (const std::string& path : templateFiles_.Items()) {
+    if (path.empty() || std::filesystem::exists(path)) deleteFile(path);
+  }
 }
 
 }  // namespace generator

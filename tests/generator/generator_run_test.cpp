@@ -320,6 +320,8 @@ TEST_F(GenerationRun, AnUnknownTemplateIsADownloadFailureNamingTheStatus) {
   page->Start();
   ASSERT_EQ(page.box.messages().size(), 2u);
   EXPECT_EQ(page.box.texts()[1], startBox());
+  page->finTraitement();
+  EXPECT_EQ(page.box.messages().size(), 2u) << "a template never written is not missed at the end";
 }
 
 TEST_F(GenerationRun, TheTemplateIdentifierIsEncodedInTheDownloadUrl) {

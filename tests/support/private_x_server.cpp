@@ -75,6 +75,17 @@ PrivateXServer::~PrivateXServer() {
   ::waitpid(pid_, nullptr, 0);
 }
 
+namespace {
+
+bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+      &std::free);
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+}  // namespace
+
 bool PrivateXServer::closeWindow(const std::string& title) const {
   xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
   if (xcb_connection_has_error(connection) != 0) {
@@ -88,7 +99,9 @@ bool PrivateXServer::closeWindow(const std::string& title) const {
   if (tree) {
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int k = 0; k < xcb_query_tree_children_length(tree.get()) && !sent; ++k) {
-      if (titleOf(connection, children[k]) != title) continue;
+      // Qt keeps unmapped windows of the same title (dialogs made ahead of
+      // use): only the one on screen takes the close.
+      if (!isViewable(connection, children[k]) || titleOf(connection, children[k]) != title) continue;
       xcb_client_message_event_t event{};
       event.response_type = XCB_CLIENT_MESSAGE;
       event.format = 32;
