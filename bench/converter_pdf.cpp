@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
     failures += failed(converter.convertAll(jobs));
     shared = seconds(Clock::now() - start);
     cores = (childProcessorSeconds() - processorBefore) / shared;
-    std::printf("shared converter: %d documents in %.2f s with %u office processes (%zu office runs): %.3f s a document, "
-                "%.1f cores busy\n",
-                count, shared, slots, converter.officeRuns(), shared / count, cores);
+    std::printf(
+        "shared converter: %d documents in %.2f s with %u office processes (%zu office runs): %.3f s a document, "
+        "%.1f cores busy\n",
+        count, shared, slots, converter.officeRuns(), shared / count, cores);
   }
 
   const auto start = Clock::now();
@@ -107,7 +108,8 @@ int main(int argc, char** argv) {
     word::OfficeConverter::Options options;
     options.slots = 1;
     word::OfficeConverter own(options);
-    failures += failed(own.convertAll({{documents[static_cast<std::size_t>(n)], documents[static_cast<std::size_t>(n)] + ".alone.pdf", "pdf"}}));
+    failures += failed(own.convertAll(
+        {{documents[static_cast<std::size_t>(n)], documents[static_cast<std::size_t>(n)] + ".alone.pdf", "pdf"}}));
   }
   const double single = seconds(Clock::now() - start) / alone;
   std::printf("one office start a document: %d documents, %.3f s a document\n", alone, single);

@@ -69,7 +69,8 @@ void passThrough(const std::string& in, const std::string& out) {
   zip_fread(file, xml.data(), stat.size);
   zip_fclose(file);
   pugi::xml_document doc;
-  doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration);
+  doc.load_buffer_inplace(xml.data(), xml.size(),
+                          pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration);
   StringWriter writer;
   doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
   zip_t* target = zip_open(out.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -105,9 +106,11 @@ int main() {
     document->SaveAs(out);
     document->Close(0);
   });
-  std::printf("10,000-row table, %zu bytes of document.xml\n", testsupport::readPackage(in).at("word/document.xml").size());
+  std::printf("10,000-row table, %zu bytes of document.xml\n",
+              testsupport::readPackage(in).at("word/document.xml").size());
   std::printf("floor (parse + serialise + zip, deflate 6): %8.1f ms\n", floor * 1e3);
-  std::printf("engine open + SaveAs, unchanged:             %8.1f ms  ratio %.2f\n", unchanged * 1e3, unchanged / floor);
+  std::printf("engine open + SaveAs, unchanged:             %8.1f ms  ratio %.2f\n", unchanged * 1e3,
+              unchanged / floor);
   std::printf("engine open + edit + SaveAs:                 %8.1f ms  ratio %.2f (target <= 1.5)\n", edited * 1e3,
               edited / floor);
 

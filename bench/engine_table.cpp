@@ -25,9 +25,10 @@ std::string field(const std::string& code) {
 
 std::string templateBody() {
   std::string xml = testsupport::p("Lines:$$table condition=\"Line:Order=Order:Id\"$$");
-  std::string table = testsupport::table({{"Id", "Name", "Qty", "Price", "Code"},
-                                          {"$$Line:Id$$", "$$Line:Name$$", "$$Line:Qty$$", "$$Line:Price#\\# \"# ##0,00\"$$", "$$Line:Code$$"},
-                                          {"Total", "", "TOTALQTY", "", ""}});
+  std::string table = testsupport::table(
+      {{"Id", "Name", "Qty", "Price", "Code"},
+       {"$$Line:Id$$", "$$Line:Name$$", "$$Line:Qty$$", "$$Line:Price#\\# \"# ##0,00\"$$", "$$Line:Code$$"},
+       {"Total", "", "TOTALQTY", "", ""}});
   const std::string totals = testsupport::p("TOTALQTY");
   table.replace(table.find(totals), totals.size(), field("=SUM(ABOVE)"));
   return xml + table + testsupport::p("$$fin$$ End.");
@@ -116,12 +117,14 @@ int main() {
   const std::string out = (dir / "out.docx").string();
   const double small = secondsPerRow(path, out, 1000);
   const double large = secondsPerRow(path, out, 10000);
-  std::printf("table fill + Fields.Update + SaveAs, per row: %.1f us at 1,000 rows, %.1f us at 10,000 rows, ratio %.2f "
-              "(target <= 1.5)\n",
-              small * 1e6, large * 1e6, large / small);
+  std::printf(
+      "table fill + Fields.Update + SaveAs, per row: %.1f us at 1,000 rows, %.1f us at 10,000 rows, ratio %.2f "
+      "(target <= 1.5)\n",
+      small * 1e6, large * 1e6, large / small);
   std::printf("10,000 rows in %.0f ms (%.0f rows per second)\n", large * 1e4 * 1e3, 1 / large);
   const std::string text = testsupport::visibleText(out);
-  std::printf("check: last item %s, totals row %s\n", text.find("Item 10000") != std::string::npos ? "present" : "MISSING",
+  std::printf("check: last item %s, totals row %s\n",
+              text.find("Item 10000") != std::string::npos ? "present" : "MISSING",
               text.find("Total") != std::string::npos ? "present" : "MISSING");
   return 0;
 }

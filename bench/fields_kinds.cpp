@@ -18,12 +18,15 @@ namespace {
 
 std::string field(const std::string& code, const std::string& result) {
   return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> " +
-         testsupport::xmlEscape(code) + " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
-         "<w:r><w:t>" + testsupport::xmlEscape(result) + "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+         testsupport::xmlEscape(code) +
+         " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+         "<w:r><w:t>" +
+         testsupport::xmlEscape(result) + "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
 }
 
 std::string nestedIf() {
-  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> IF </w:instrText></w:r>" +
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> IF "
+         "</w:instrText></w:r>" +
          field("DOCVARIABLE Ville", "x") +
          "<w:r><w:instrText xml:space=\"preserve\"> = \"Ly*\" \"oui\" \"non\" </w:instrText></w:r>"
          "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>x</w:t></w:r>"
@@ -64,8 +67,9 @@ const std::map<std::string, std::string> kParts = {
 // Nanoseconds per field of one update, the fastest of a few runs.
 double updateCost(int count, bool mixed) {
   testsupport::TempDir dir;
-  std::string body = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Nom\"/><w:r><w:t>Durand</w:t></w:r>"
-                     "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+  std::string body =
+      "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"Nom\"/><w:r><w:t>Durand</w:t></w:r>"
+      "<w:bookmarkEnd w:id=\"0\"/></w:p>";
   for (int i = 0; i < count; ++i) body += "<w:p>" + (mixed ? mixedField(i) : formulaField(i)) + "</w:p>";
   testsupport::writeDocx(dir / "fields.docx", body, mixed ? kParts : std::map<std::string, std::string>{});
   double best = 1e300;

@@ -22,7 +22,9 @@ class ColumnTable : public word::fields::TableContext {
   explicit ColumnTable(const std::vector<std::string>& amounts) : amounts_(amounts) {}
   int rowCount() const override { return static_cast<int>(amounts_.size()); }
   int cellCount(int) const override { return 2; }
-  std::string cellText(int row, int cell) const override { return cell == 1 ? "Article" : amounts_[static_cast<std::size_t>(row - 1)]; }
+  std::string cellText(int row, int cell) const override {
+    return cell == 1 ? "Article" : amounts_[static_cast<std::size_t>(row - 1)];
+  }
   int currentRow() const override { return row_; }
   int currentCell() const override { return 2; }
   void at(int row) { row_ = row; }

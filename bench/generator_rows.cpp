@@ -53,7 +53,8 @@ std::string addBenchOrder(const std::string& database, const std::string& templa
   valueserver::Database db(database, valueserver::Database::Mode::ReadWrite);
   std::string fields;
   for (int i = 1; i <= kFields; ++i) fields += ", Field" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " TEXT";
-  db.execute("CREATE TABLE Doc (Id TEXT PRIMARY KEY" + fields + ", TotalQty TEXT, TotalAmount TEXT);"
+  db.execute("CREATE TABLE Doc (Id TEXT PRIMARY KEY" + fields +
+             ", TotalQty TEXT, TotalAmount TEXT);"
              "ALTER TABLE \"Order\" ADD COLUMN Doc TEXT REFERENCES Doc(Id);"
              "ALTER TABLE Line ADD COLUMN Name TEXT; ALTER TABLE Line ADD COLUMN Price TEXT;"
              "ALTER TABLE Line ADD COLUMN Code TEXT;");
@@ -76,8 +77,9 @@ std::string addBenchOrder(const std::string& database, const std::string& templa
   std::snprintf(amount, sizeof amount, "%.2f", totalAmount);
   doc.bind(kFields + 2, std::to_string(totalQty)).bind(kFields + 3, std::string_view(amount));
   doc.step();
-  db.prepare("INSERT INTO \"Order\" (Id, Client, Number, Date, Total, Doc) "
-             "VALUES (?, '0000000000000001', 'BENCH', '01/01/2024', 0.0, ?)")
+  db.prepare(
+        "INSERT INTO \"Order\" (Id, Client, Number, Date, Total, Doc) "
+        "VALUES (?, '0000000000000001', 'BENCH', '01/01/2024', 0.0, ?)")
       .bind(1, oid)
       .bind(2, oid)
       .step();
@@ -202,9 +204,9 @@ Figures measure(const std::string& programs, const std::string& templatePath, in
 
   std::vector<double> generate, merge, exchange;
   for (int r = 0; r < kRepeats; ++r) {
-    generate.push_back(timedRun({talvero, "generate", "--type", "Order", "--template", kTemplateId, "--oid", oid,
-                                 "--host", server.url()},
-                                dir));
+    generate.push_back(timedRun(
+        {talvero, "generate", "--type", "Order", "--template", kTemplateId, "--oid", oid, "--host", server.url()},
+        dir));
     merge.push_back(timedRun({talvero, "merge", templatePath, values, "-o", dir + "/merged.docx"}, dir));
     exchange.push_back(exchangeSeconds(server.url(), request, nullptr));
     if (r == 0) checkDocuments(dir, rows, figures);
@@ -248,8 +250,8 @@ int main(int argc, char** argv) {
     }
     const double ratio = f.generate / (f.merge + f.exchange);
     allMet = allMet && ratio <= kTarget;
-    std::printf("%8d %9.3fs %9.3fs %9.3fs %8.3f  (target <= %.2f: %s)\n", rows, f.generate, f.merge, f.exchange,
-                ratio, kTarget, ratio <= kTarget ? "met" : "NOT MET");
+    std::printf("%8d %9.3fs %9.3fs %9.3fs %8.3f  (target <= %.2f: %s)\n", rows, f.generate, f.merge, f.exchange, ratio,
+                kTarget, ratio <= kTarget ? "met" : "NOT MET");
   }
   return allMet ? 0 : 1;
 }

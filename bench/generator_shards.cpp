@@ -46,9 +46,9 @@ double generateAll(const std::string& host, const fs::path& ids, const fs::path&
     const fs::path own = dir / (std::to_string(processes) + "-" + std::to_string(k));
     fs::create_directories(own / "temp");
     fs::create_directories(own / "out");
-    std::vector<std::string> args = {"generate", "--type", "Order", "--template", "0000000000000001", "--host", host,
-                                     "--batch", "--save-dir", (own / "out").string(), "--oid-file",
-                                     ids.string()};
+    std::vector<std::string> args = {"generate",   "--type",    "Order",   "--template", "0000000000000001",
+                                     "--host",     host,        "--batch", "--save-dir", (own / "out").string(),
+                                     "--oid-file", ids.string()};
     if (processes > 1) args.insert(args.end(), {"--shard", std::to_string(k) + "/" + std::to_string(processes)});
     runs.push_back(std::async(std::launch::async, [args, own] {
       return testsupport::runProgram(TALVERO_BINARY, args, own,
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   if (!folder.empty()) ::setenv("TEMP", folder.c_str(), 1);
   testsupport::TempDir dir;
   const std::string db = (dir / "demo.db").string();
-  if (testsupport::runProgram(TALVERO_SERVER_BINARY, {"--init-demo", db, "--orders", std::to_string(objects)})
-          .status != 0) {
+  if (testsupport::runProgram(TALVERO_SERVER_BINARY, {"--init-demo", db, "--orders", std::to_string(objects)}).status !=
+      0) {
     std::fprintf(stderr, "no demo database\n");
     return 1;
   }
@@ -102,9 +102,10 @@ int main(int argc, char** argv) {
     single = std::min(single, generateAll(host, dir / "ids", dir / "single", 1));
     sharded = std::min(sharded, generateAll(host, dir / "ids", dir / "sharded", processes));
   }
-  std::printf("generate --batch, %d orders: one process %.2f s (%zu documents), %d processes with --shard %.2f s "
-              "(%zu documents)\n",
-              objects, single, documentsIn(dir / "single"), processes, sharded, documentsIn(dir / "sharded"));
+  std::printf(
+      "generate --batch, %d orders: one process %.2f s (%zu documents), %d processes with --shard %.2f s "
+      "(%zu documents)\n",
+      objects, single, documentsIn(dir / "single"), processes, sharded, documentsIn(dir / "sharded"));
   std::printf("ratio sharded / single: %.2f (target at most 0.35), in %s\n", sharded / single,
               dir.path().parent_path().c_str());
   return 0;

@@ -32,8 +32,8 @@ std::string sequential(int count) {
   std::string paragraph = "<w:p>";
   for (int n = 0; n < count; ++n) {
     const std::string number = std::to_string(n);
-    paragraph += mark("begin") + instruction(" IF " + number + " = " + number + " \"yes\" \"no\" ") +
-                 mark("separate") + kResult + mark("end");
+    paragraph += mark("begin") + instruction(" IF " + number + " = " + number + " \"yes\" \"no\" ") + mark("separate") +
+                 kResult + mark("end");
   }
   return paragraph + "</w:p>";
 }

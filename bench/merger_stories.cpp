@@ -31,7 +31,8 @@ std::string fieldName(int i) {
 
 std::string valueDocument() {
   std::string xml = "<values>";
-  for (int i = 1; i <= kFields; ++i) xml += "<field name=\"" + fieldName(i) + "\" value=\"Value " + std::to_string(i) + "\"/>";
+  for (int i = 1; i <= kFields; ++i)
+    xml += "<field name=\"" + fieldName(i) + "\" value=\"Value " + std::to_string(i) + "\"/>";
   xml += "<table>";
   char buffer[512];
   for (int n = 0; n < kRecords; ++n) {
@@ -54,7 +55,8 @@ std::string keywordParagraphs(int from, int to) {
 
 std::string tableBlock() {
   return testsupport::p("Lines:$$table condition=\"Line:Order=Order:Id\"$$") +
-         testsupport::table({{"Id", "Name", "Price"}, {"$$Line:Id$$", "$$Line:Name$$", "$$Line:Price$$"}, {"$$fin$$Total", "", ""}});
+         testsupport::table(
+             {{"Id", "Name", "Price"}, {"$$Line:Id$$", "$$Line:Name$$", "$$Line:Price$$"}, {"$$fin$$Total", "", ""}});
 }
 
 void writeTemplates(const std::string& inStories, const std::string& inMain) {

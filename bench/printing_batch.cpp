@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
                 converter / documents);
     std::printf("  printed one after the other, each waited for:  %.3f s (%.3f s a document)\n", oneByOne,
                 oneByOne / documents);
-    std::printf("  submitted at once: batch's end to last job completed: %.3f s (%.2fx the converter's time)\n",
-                tail, tail / converter);
+    std::printf("  submitted at once: batch's end to last job completed: %.3f s (%.2fx the converter's time)\n", tail,
+                tail / converter);
     std::printf("  printing / converter alone: %.2fx (target at most 1.5x): %s\n", ratio,
                 ratio <= 1.5 ? "met" : "NOT met");
     return 0;

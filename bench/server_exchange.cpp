@@ -12,8 +12,8 @@
 
 #include "platform/temp_files.h"
 #include "server/database.h"
-#include "server/read_connection.h"
 #include "server/demo_database.h"
+#include "server/read_connection.h"
 #include "server/value_exchange.h"
 #include "server/value_server.h"
 #include "template/internet_transfer.h"

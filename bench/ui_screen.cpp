@@ -146,7 +146,8 @@ class PrivateDisplay {
 };
 
 std::string singleRunScript(const std::string& host) {
-  return "{\"set\": \"host\", \"value\": \"" + host + "\"}\n"
+  return "{\"set\": \"host\", \"value\": \"" + host +
+         "\"}\n"
          "{\"set\": \"objectType\", \"value\": \"Order\"}\n"
          "{\"set\": \"oid\", \"value\": \"0000000000000121\"}\n"
          "{\"call\": \"download\", \"args\": [\"0000000000000001\"]}\n"
@@ -216,8 +217,8 @@ int main(int argc, char** argv) {
   }
   const double paintMs = median(paint);
   const double ratio = median(withScreen) / median(without);
-  std::printf("screen to first paint (talvero host --gui start to ready, Xvfb): %.1f ms (target 300 ms): %s\n",
-              paintMs, paintMs <= 300 ? "met" : "missed");
+  std::printf("screen to first paint (talvero host --gui start to ready, Xvfb): %.1f ms (target 300 ms): %s\n", paintMs,
+              paintMs <= 300 ? "met" : "missed");
   std::printf("single run with the screen %.1f ms, headless %.1f ms: ratio %.2f (target <= 1.20): %s\n",
               median(withScreen), median(without), ratio, ratio <= 1.2 ? "met" : "missed");
   std::printf("the screen's own cost: a session without lines takes %.1f ms with it, %.1f ms without\n",

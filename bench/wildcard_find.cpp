@@ -12,8 +12,7 @@ namespace {
 
 // Runs every search of `text` from start to end, as a replace-all would, and
 // returns the number of matches and the nanoseconds per character.
-std::pair<int, double> searchAll(const word::WildcardPattern& pattern, std::u32string_view text,
-                                 int rounds) {
+std::pair<int, double> searchAll(const word::WildcardPattern& pattern, std::u32string_view text, int rounds) {
   int matches = 0;
   auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; ++round) {
@@ -64,8 +63,8 @@ int main() {
     if (keyword.find(paragraph)) std::printf("unexpected match\n");
   }
   std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-  std::printf("%-52s %8d paragraphs %6.2f ns/char\n", "($$)?*($$), 300-char paragraphs without $$",
-              paragraphs, elapsed.count() / paragraphs / static_cast<double>(paragraph.size()));
+  std::printf("%-52s %8d paragraphs %6.2f ns/char\n", "($$)?*($$), 300-char paragraphs without $$", paragraphs,
+              elapsed.count() / paragraphs / static_cast<double>(paragraph.size()));
 
   std::u32string as(100000, U'a');
   report("(a*)@b, 100,000 x a", searchAll(word::WildcardPattern::wildcard(U"(a*)@b"), as, 3));

@@ -1,7 +1,7 @@
 // The keyword rule and the table tests on arbitrary keyword texts.
+#include "template/keyword.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
-#include "template/keyword.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = fuzzing::bytesOf(data, size);

@@ -28,12 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string body = fuzzing::bytesOf(data + 1, size - 1);
   try {
     switch (data[0] % 3) {
-      case 0:
-        (void)valueserver::answerValueRequest(connection(), body);
-        break;
-      case 1:
-        (void)valueserver::answerVerification(connection(), body);
-        break;
+      case 0: (void)valueserver::answerValueRequest(connection(), body); break;
+      case 1: (void)valueserver::answerVerification(connection(), body); break;
       default: {
         std::string why;
         (void)valueserver::isWordPackage(body, why);

@@ -14,10 +14,11 @@ namespace {
 const std::string& templatePath() {
   static const std::string path = [] {
     const auto file = fuzzing::scratch() / "template.docx";
-    testsupport::writeDocx(file, testsupport::p("Client: $$Client:Name$$ $$multival(Client:Phone,Client:Fax,\", \")$$") +
-                                     testsupport::p("$$table condition=\"Line:Order=Order:Id\"$$") +
-                                     testsupport::table({{"$$Line:Product$$", "$$Line:Amount#format=\"# ##0,00\"$$"}}) +
-                                     testsupport::p("$$fin$$") + testsupport::p("Total $$Order:Total$$"));
+    testsupport::writeDocx(file,
+                           testsupport::p("Client: $$Client:Name$$ $$multival(Client:Phone,Client:Fax,\", \")$$") +
+                               testsupport::p("$$table condition=\"Line:Order=Order:Id\"$$") +
+                               testsupport::table({{"$$Line:Product$$", "$$Line:Amount#format=\"# ##0,00\"$$"}}) +
+                               testsupport::p("$$fin$$") + testsupport::p("Total $$Order:Total$$"));
     return file.string();
   }();
   return path;

@@ -7,16 +7,17 @@
 #include "fuzz_support.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
-#include "recording_message_box.h"
 #include "raw_peer.h"
+#include "recording_message_box.h"
 
 namespace {
 
 const std::string& templatePath() {
   static const std::string path = [] {
     const auto file = fuzzing::scratch() / "template.docx";
-    testsupport::writeDocx(file, testsupport::p("$$Order:Number$$ $$multival(Client:Phone,Client:Fax,\", \")$$") +
-                                     testsupport::p("$$table condition=\"Line:Order=Order:Id\"$$ $$Line:Qty$$ $$fin$$"));
+    testsupport::writeDocx(file,
+                           testsupport::p("$$Order:Number$$ $$multival(Client:Phone,Client:Fax,\", \")$$") +
+                               testsupport::p("$$table condition=\"Line:Order=Order:Id\"$$ $$Line:Qty$$ $$fin$$"));
     return file.string();
   }();
   return path;

@@ -1,9 +1,9 @@
 // The wildcard compiler and matcher: the input's first line is the pattern,
 // the rest the text searched, match after match.
+#include "word/wildcard.h"
 #include "fuzz_support.h"
 #include "platform/failure.h"
 #include "word/detail/utf.h"
-#include "word/wildcard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input = fuzzing::bytesOf(data, size);

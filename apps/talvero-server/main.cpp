@@ -82,9 +82,10 @@ int run(const std::vector<std::string>& args) {
   bool templates = false;
   int orders = valueserver::kDemoOrders;
   bool version = false;
-  platform::CommandLine line("talvero-server", "--db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
-                                               "       talvero-server --db DB --templates\n"
-                                               "       talvero-server --init-demo DB [--orders N]");
+  platform::CommandLine line("talvero-server",
+                             "--db DB [--bind ADDRESS] [--port PORT] [--base PATH]\n"
+                             "       talvero-server --db DB --templates\n"
+                             "       talvero-server --init-demo DB [--orders N]");
   line.describe(
           "Answers the value server's exchanges (templates, values, table list,\n"
           "verification, upload) from the SQLite database DB.\n")
@@ -106,11 +107,11 @@ int run(const std::vector<std::string>& args) {
       .option("--quota", "BYTES",
               "the most bytes all stored templates may take (default 1073741824); beyond it an upload gets 507",
               quotaOption(options.quota.totalBytes, "--quota"))
-      .option("--table-quota", "BYTES",
-              "the most bytes the templates of one table may take (default 268435456)",
+      .option("--table-quota", "BYTES", "the most bytes the templates of one table may take (default 268435456)",
               quotaOption(options.quota.tableBytes, "--table-quota"))
-      .flag("--templates", "list the templates stored in DB, a line each: id, table code,\n"
-                           "bytes and date (UTC), a tab between them, and exit",
+      .flag("--templates",
+            "list the templates stored in DB, a line each: id, table code,\n"
+            "bytes and date (UTC), a tab between them, and exit",
             templates)
       .option("--init-demo", "DB", "create the demo database DB (which must not exist) and exit", demo)
       .option("--orders", "N", "with --init-demo: the number of orders (default 4)",

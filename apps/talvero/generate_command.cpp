@@ -107,8 +107,10 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
               "the user's over the site's, else http://localhost:8080/Corvane-dev)",
               into(options.host))
       .flag("--batch", "one cycle for every object, options answered from:", options.batch)
-      .option("--save-dir", "DIR", "keep the documents in DIR (\"\": the temporary folder); a batch\n"
-              "without it keeps none", into(options.saveDir))
+      .option("--save-dir", "DIR",
+              "keep the documents in DIR (\"\": the temporary folder); a batch\n"
+              "without it keeps none",
+              into(options.saveDir))
       .flag("--print",
             "print every document (as PDF, through CUPS); each is\n"
             "printed before the next one is made",
@@ -146,7 +148,8 @@ std::optional<int> parse(const std::vector<std::string>& args, GenerateOptions& 
     return line.usageError("--type, --template and at least one --oid (or --oid-file) are needed");
   }
   if (options.oidFile && !options.oids.empty()) return line.usageError("--oid and --oid-file exclude each other");
-  if ((options.saveDir || options.print) && !options.batch) return line.usageError("--save-dir and --print need --batch");
+  if ((options.saveDir || options.print) && !options.batch)
+    return line.usageError("--save-dir and --print need --batch");
   if (options.gui && (options.saveDir || options.print)) {
     return line.usageError("with --gui the save folder and the print are the user's choices");
   }
@@ -246,11 +249,11 @@ int run(const GenerateOptions& options, HostScreen* screen) {
     if (screen != nullptr) page.waitForUser();
   }
 
-  if (options.properties && !withControlSettings("talvero generate", options.properties,
-                                                  [&](platform::SiteSettings& settings) {
-                                                    control.WriteProperties(settings);
-                                                    settings.save();
-                                                  })) {
+  if (options.properties &&
+      !withControlSettings("talvero generate", options.properties, [&](platform::SiteSettings& settings) {
+        control.WriteProperties(settings);
+        settings.save();
+      })) {
     return 1;
   }
   const std::vector<std::string> documents = page.remainingDocuments();

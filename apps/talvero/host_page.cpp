@@ -17,8 +17,8 @@ HostPage::HostPage(platform::MessageBox& box, HostScreen& screen, generator::Wor
       screen_(screen),
       container_(screen),
       box_(log_),
-      control_(box_, container_, screen.surface(), screen.printerDialog(), std::move(word),
-               generator::StampedNames(), generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
+      control_(box_, container_, screen.surface(), screen.printerDialog(), std::move(word), generator::StampedNames(),
+               generator::CommandDialogs{&screen.saveDialog(), &screen.viewer()}) {
   box_.summary = &summary_;
   control_.ready.subscribe([this] { ready_ = true; });
   screen_.attach(control_);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "generation_log.h"
 #include "generator/batch_answers.h"
 #include "generator/batch_summary.h"
 #include "generator/container.h"
 #include "generator/headless_surface.h"
 #include "generator/printer_dialog.h"
 #include "generator/value_reader_activex.h"
-#include "generation_log.h"
 #include "host_screen.h"
 #include "platform/message_box.h"
 

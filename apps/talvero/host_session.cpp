@@ -145,8 +145,8 @@ int HostSession::run() {
 std::optional<HostSession::Line> HostSession::takeDeliverable() {
   std::lock_guard<std::mutex> lock(linesMutex_);
   auto found = lines_.begin();
-  const bool callHeld = found != lines_.end() && running_ > 0 && found->request.is_object() &&
-                        found->request.contains("call");
+  const bool callHeld =
+      found != lines_.end() && running_ > 0 && found->request.is_object() && found->request.contains("call");
   if (openBox_ != nullptr || callHeld) {
     const bool boxOpen = openBox_ != nullptr;
     found = std::find_if(lines_.begin(), lines_.end(), [boxOpen](const Line& line) {

@@ -32,8 +32,8 @@
 #include <string>
 #include <thread>
 
-#include "generator/batch_summary.h"
 #include "generation_log.h"
+#include "generator/batch_summary.h"
 #include "generator/container.h"
 #include "generator/value_reader_activex.h"
 #include "host_screen.h"

@@ -15,11 +15,11 @@
 #include "gui.h"
 #include "host_page.h"
 #include "platform/failure.h"
-#include "platform/site_settings.h"
+#include "platform/message_box.h"
 #include "platform/run_program.h"
+#include "platform/site_settings.h"
 #include "platform/temp_files.h"
 #include "print_options.h"
-#include "platform/message_box.h"
 #include "word/application.h"
 
 namespace app {

@@ -160,6 +160,7 @@ int merge(const std::vector<std::string>& args) {
 
 }  // namespace
 
-static const bool registered = registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]", merge});
+static const bool registered =
+    registerCommand({"merge", "merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]", merge});
 
 }  // namespace app

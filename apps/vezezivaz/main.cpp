@@ -9,8 +9,8 @@
 #include "analyser/vezezivaz.h"
 #include "platform/command_line.h"
 #include "platform/container.h"
-#include "platform/line_escape.h"
 #include "platform/failure.h"
+#include "platform/line_escape.h"
 #include "platform/message_pump.h"
 #include "platform/site_settings.h"
 #include "platform/version.h"
@@ -79,11 +79,13 @@ bool readSettings(analyser::vezezivaz& control) {
 int tablesCommand(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz tables", "[--host URL]");
-  line.describe("Prints the value server's tables, a line each: the table's code, a tab, and\n"
-                "its display name, in the server's order.\n")
+  line.describe(
+          "Prints the value server's tables, a line each: the table's code, a tab, and\n"
+          "its display name, in the server's order.\n")
       .option("--host", "URL", kHostHelp, given(host))
-      .epilogue("Messages go to standard error. Exit status: 0 when no message was shown,\n"
-                "1 otherwise, 2 for a usage error.\n");
+      .epilogue(
+          "Messages go to standard error. Exit status: 0 when no message was shown,\n"
+          "1 otherwise, 2 for a usage error.\n");
   if (auto status = line.parse(argv)) return *status;
   ReportBox box;
   HeadlessControl page(box);
@@ -105,11 +107,13 @@ int tablesCommand(const std::vector<std::string>& argv) {
 int requestCommand(const std::vector<std::string>& argv) {
   std::string table = analyser::noTable;
   platform::CommandLine line("vezezivaz request", "TEMPLATE [--table CODE]");
-  line.describe("Reads the keywords of the Word template TEMPLATE as a verification does and\n"
-                "prints, on one line, the request it would send the value server.\n")
+  line.describe(
+          "Reads the keywords of the Word template TEMPLATE as a verification does and\n"
+          "prints, on one line, the request it would send the value server.\n")
       .option("--table", "CODE", kTableHelp, table)
-      .epilogue("Messages go to standard error. Exit status: 0 when no message was shown,\n"
-                "1 otherwise, 2 for a usage error.\n");
+      .epilogue(
+          "Messages go to standard error. Exit status: 0 when no message was shown,\n"
+          "1 otherwise, 2 for a usage error.\n");
   std::vector<std::string> files;
   if (auto status = line.parse(argv, &files)) return *status;
   if (files.size() != 1) return line.usageError("expected one TEMPLATE");
@@ -135,22 +139,26 @@ int checkCommand(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   bool explain = false, upload = false;
   platform::CommandLine line("vezezivaz check", "TEMPLATE [--table CODE] [--host URL] [--explain] [--upload]");
-  line.describe("Verifies the keywords of the Word template TEMPLATE for the table CODE with\n"
-                "the value server and prints the rejected ones, a line each, or the line\n"
-                "that says none was.\n")
+  line.describe(
+          "Verifies the keywords of the Word template TEMPLATE for the table CODE with\n"
+          "the value server and prints the rejected ones, a line each, or the line\n"
+          "that says none was.\n")
       .option("--table", "CODE", kTableHelp, table)
       .option("--host", "URL", kHostHelp, given(host))
-      .flag("--explain", "after each line a tab and the server's explanation, with\n"
-                         "\\ written \\\\, carriage return \\r and line feed \\n",
+      .flag("--explain",
+            "after each line a tab and the server's explanation, with\n"
+            "\\ written \\\\, carriage return \\r and line feed \\n",
             explain)
-      .flag("--upload", "when nothing was rejected, stores TEMPLATE on the server as\n"
-                        "the table's template, waits for the transfer's end and prints\n"
-                        "the first line of the server's reply (the stored template's id)",
+      .flag("--upload",
+            "when nothing was rejected, stores TEMPLATE on the server as\n"
+            "the table's template, waits for the transfer's end and prints\n"
+            "the first line of the server's reply (the stored template's id)",
             upload)
-      .epilogue("Messages go to standard error. Exit status: 0 when no keyword was rejected,\n"
-                "no message was shown (the \"end upload\" and \"file stored\" reports aside)\n"
-                "and, with --upload, the server stored the file; 1 otherwise, 2 for a\n"
-                "usage error.\n");
+      .epilogue(
+          "Messages go to standard error. Exit status: 0 when no keyword was rejected,\n"
+          "no message was shown (the \"end upload\" and \"file stored\" reports aside)\n"
+          "and, with --upload, the server stored the file; 1 otherwise, 2 for a\n"
+          "usage error.\n");
   std::vector<std::string> files;
   if (auto status = line.parse(argv, &files)) return *status;
   if (files.size() != 1) return line.usageError("expected one TEMPLATE");
@@ -190,9 +198,10 @@ int checkCommand(const std::vector<std::string>& argv) {
 int screen(const std::vector<std::string>& argv) {
   std::optional<std::string> host;
   platform::CommandLine line("vezezivaz gui", "[--host URL]");
-  line.describe("Opens the analyser's screen. It keeps the value server's URL in\n"
-                "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default), over the\n"
-                "site's vezezivaz/properties under XDG_CONFIG_DIRS (/etc/xdg by default).\n")
+  line.describe(
+          "Opens the analyser's screen. It keeps the value server's URL in\n"
+          "$XDG_CONFIG_HOME/vezezivaz/properties (~/.config by default), over the\n"
+          "site's vezezivaz/properties under XDG_CONFIG_DIRS (/etc/xdg by default).\n")
       .option("--host", "URL", "the value server's base URL for this run only", given(host));
   if (auto status = line.parse(argv)) return *status;
   return screenCommand(host);

@@ -26,14 +26,14 @@ const char* elementName(Element element) { return designOf(element).name; }
 
 const std::array<LineDesign, 11>& designLines() {
   static const std::array<LineDesign, 11> lines = {{
-      {120, 120, 10680, 120},     // frame
+      {120, 120, 10680, 120},  // frame
       {10680, 120, 10680, 7320},
       {120, 7320, 10680, 7320},
       {120, 120, 120, 7320},
-      {7920, 120, 7920, 7320},    // work area | command column
-      {120, 960, 7920, 960},      // work area dividers
+      {7920, 120, 7920, 7320},  // work area | command column
+      {120, 960, 7920, 960},    // work area dividers
       {120, 3960, 7920, 3960},
-      {8040, 240, 10560, 240},    // box around the table choice
+      {8040, 240, 10560, 240},  // box around the table choice
       {10560, 240, 10560, 1680},
       {8040, 1680, 10560, 1680},
       {8040, 240, 8040, 1680},

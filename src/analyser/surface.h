@@ -10,7 +10,17 @@
 namespace analyser {
 
 enum class Element {
-  Label4, Text1, Label1, List1, Label2, Text2, Label3, Combo1, Command1, Command2, Command3,
+  Label4,
+  Text1,
+  Label1,
+  List1,
+  Label2,
+  Text2,
+  Label3,
+  Combo1,
+  Command1,
+  Command2,
+  Command3,
 };
 constexpr int elementCount = 11;
 

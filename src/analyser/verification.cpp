@@ -114,8 +114,7 @@ class VerificationRequest {
     templating::appendAttributeValue(out, value);
     out += "\"";
   }
-  static void appendEmptyElement(std::string& out, const char* element, const char* attribute,
-                                 std::string_view value) {
+  static void appendEmptyElement(std::string& out, const char* element, const char* attribute, std::string_view value) {
     out += "<";
     out += element;
     out += " ";
@@ -185,10 +184,10 @@ class VerificationRequest {
   std::string text_;  // the root's start tag and its finished children
   bool hasChildren_ = false;
   bool insideTable_ = false;
-  bool tableOpen_ = false;   // its element not written yet
-  std::string tableStart_;   // the open table's start tag, unclosed
-  std::string tableCells_;   // its cell elements
-  std::string afterTable_;   // the fields met while it is open
+  bool tableOpen_ = false;  // its element not written yet
+  std::string tableStart_;  // the open table's start tag, unclosed
+  std::string tableCells_;  // its cell elements
+  std::string afterTable_;  // the fields met while it is open
   SentTexts emittedFields_;
   SentTexts emittedCells_;
 };

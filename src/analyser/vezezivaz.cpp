@@ -26,8 +26,7 @@ TableEntry tableEntry(std::string_view piece) {
 
 }  // namespace
 
-vezezivaz::vezezivaz(platform::MessageBox& box, platform::Container& container, Surface& surface,
-                     CommonDialog& dialog)
+vezezivaz::vezezivaz(platform::MessageBox& box, platform::Container& container, Surface& surface, CommonDialog& dialog)
     : box_(box), container_(container), surface_(surface), dialog_(dialog), trap_(box, title) {
   inet1_.RequestTimeout(60);
   inet1_.subscribeStateChanged([this](int state) { Inet1_StateChanged(state); });
@@ -42,7 +41,9 @@ void vezezivaz::host(const std::string& New_host) {
 
 void vezezivaz::InitProperties() { host_ = templating::defaultHost; }
 
-void vezezivaz::ReadProperties(platform::PropertyBag& bag) { host_ = bag.ReadProperty("host", templating::defaultHost); }
+void vezezivaz::ReadProperties(platform::PropertyBag& bag) {
+  host_ = bag.ReadProperty("host", templating::defaultHost);
+}
 
 void vezezivaz::WriteProperties(platform::PropertyBag& bag) const {
   bag.WriteProperty("host", host_, templating::defaultHost);

@@ -1,6 +1,6 @@
 // The control's property page: the five properties a page author edits at
-// design time, and how the cycle's files are named (fileNames). The fields are the page's elements; a screen binds them to
-// its widgets and calls the handlers as the user edits.
+// design time, and how the cycle's files are named (fileNames). The fields are the page's elements; a screen binds them
+// to its widgets and calls the handlers as the user edits.
 #pragma once
 
 #include <string>

@@ -10,10 +10,10 @@
 namespace generator {
 
 // Flags of the save dialog that the control sets.
-constexpr int cdlOFNOverwritePrompt = 0x2;     // ask before replacing a file
-constexpr int cdlOFNHideReadOnly = 0x4;        // no read-only check box
-constexpr int cdlOFNCreatePrompt = 0x2000;     // ask before creating a file
-constexpr int cdlOFNNoReadOnlyReturn = 0x8000; // refuse a read-only target
+constexpr int cdlOFNOverwritePrompt = 0x2;      // ask before replacing a file
+constexpr int cdlOFNHideReadOnly = 0x4;         // no read-only check box
+constexpr int cdlOFNCreatePrompt = 0x2000;      // ask before creating a file
+constexpr int cdlOFNNoReadOnlyReturn = 0x8000;  // refuse a read-only target
 
 struct SaveDialogOptions {
   bool CancelError = false;  // Cancel throws cancelSelected()

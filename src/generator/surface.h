@@ -8,8 +8,22 @@
 namespace generator {
 
 enum class Element {
-  Label8, Label3, Label1, Label2, Label4, Label5, Label6, Label7,
-  Check1, Check2, Text1, Command5, Command4, Command1, Command2, Command3,
+  Label8,
+  Label3,
+  Label1,
+  Label2,
+  Label4,
+  Label5,
+  Label6,
+  Label7,
+  Check1,
+  Check2,
+  Text1,
+  Command5,
+  Command4,
+  Command1,
+  Command2,
+  Command3,
 };
 constexpr int elementCount = 16;
 

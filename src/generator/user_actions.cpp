@@ -10,10 +10,8 @@ bool clickable(Element element) {
     case Element::Command2:
     case Element::Command3:
     case Element::Command4:
-    case Element::Command5:
-      return true;
-    default:
-      return false;
+    case Element::Command5: return true;
+    default: return false;
   }
 }
 

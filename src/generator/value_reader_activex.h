@@ -26,11 +26,11 @@
 #include <string>
 
 #include "generator/container.h"
-#include "generator/document_viewer.h"
 #include "generator/detail/panels.h"
+#include "generator/detail/stamped_names.h"
+#include "generator/document_viewer.h"
 #include "generator/printer_dialog.h"
 #include "generator/save_dialog.h"
-#include "generator/detail/stamped_names.h"
 #include "generator/surface.h"
 #include "platform/dictionary.h"
 #include "platform/event.h"
@@ -43,7 +43,7 @@
 namespace word {
 class Application;
 class Document;
-}
+}  // namespace word
 namespace scanner {
 class DocParser;
 }
@@ -73,9 +73,9 @@ struct CommandDialogs {
 class ValueReaderActiveX {
  public:
   // Creation: the initial panel, empty dictionaries, `bquit` False.
-  ValueReaderActiveX(platform::MessageBox& box, Container& container, Surface& surface,
-                     PrinterDialog& printerDialog, WordFactory wordFactory = createWord,
-                     StampedNames names = StampedNames(), CommandDialogs commands = {});
+  ValueReaderActiveX(platform::MessageBox& box, Container& container, Surface& surface, PrinterDialog& printerDialog,
+                     WordFactory wordFactory = createWord, StampedNames names = StampedNames(),
+                     CommandDialogs commands = {});
   // Termination: quits `appli` without saving; a failure only resets the
   // mouse pointer.
   ~ValueReaderActiveX();

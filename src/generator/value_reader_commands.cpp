@@ -65,8 +65,8 @@ void ValueReaderActiveX::chooseSaveDirectory(const std::string& directory, platf
                  folderQuestionTitle});
       return;
     }
-    platform::Message question{missing + "voulez vous le créer ? ", platform::Buttons::YesNo,
-                               platform::Icon::None, folderQuestionTitle};
+    platform::Message question{missing + "voulez vous le créer ? ", platform::Buttons::YesNo, platform::Icon::None,
+                               folderQuestionTitle};
     if (box_.show(question) != platform::Answer::Yes) return;
     at(4);
     createFolder(directory);

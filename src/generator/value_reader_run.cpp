@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "generator/value_reader_activex.h"
 #include "generator/detail/outside_names.h"
+#include "generator/value_reader_activex.h"
 #include "merger/xml_parser.h"
 #include "platform/message_pump.h"
 #include "platform/temp_files.h"
@@ -73,8 +73,8 @@ void ValueReaderActiveX::download(const std::string& id) {
         }
       },
       [this](const platform::Failure& failure, int step) {
-        return "Erreur lors du download du document : " + platform::numberAndDescription(failure) +
-               "\r\nLigne " + std::to_string(step) + "\r\nHôte : " + host_;
+        return "Erreur lors du download du document : " + platform::numberAndDescription(failure) + "\r\nLigne " +
+               std::to_string(step) + "\r\nHôte : " + host_;
       });
 }
 
@@ -87,9 +87,9 @@ const platform::PrivateFolder& ValueReaderActiveX::downloadFolder() {
 void ValueReaderActiveX::requireTemplateAnswer(const std::string& id) const {
   const long status = internetCtl_.ResponseCode();
   if (templating::isSuccessStatus(status)) return;
-  throw platform::Failure(static_cast<std::int32_t>(status),
-                          "The server sent no template " + id +
-                              templating::serverAnswerSuffix(status, internetCtl_.ResponseInfo()));
+  throw platform::Failure(
+      static_cast<std::int32_t>(status),
+      "The server sent no template " + id + templating::serverAnswerSuffix(status, internetCtl_.ResponseInfo()));
 }
 
 // The folder is this control's own: only a template of its own can be at

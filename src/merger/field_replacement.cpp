@@ -4,8 +4,8 @@
 #include "template/keyword.h"
 #include "word/application.h"
 #include "word/constants.h"
-#include "word/fields/field_code.h"
 #include "word/document.h"
+#include "word/fields/field_code.h"
 #include "word/selection.h"
 
 namespace merger {

@@ -82,8 +82,7 @@ std::string blockOf(const Grid& grid, const std::string& separator) {
 // outside tables is expanded once, in document order, and the walk ends at
 // the end of the text.
 void XmlParser::findReplaceMultis(platform::Dictionary& /*inTable*/, platform::Dictionary& outTable) {
-  static const platform::Composer report =
-      platform::composer("erreur dans findReplaceMultis :", "\r\nà la ligne {L}");
+  static const platform::Composer report = platform::composer("erreur dans findReplaceMultis :", "\r\nà la ligne {L}");
   trap_.run(
       [&](platform::Step& at) {
         at(1);

@@ -11,8 +11,7 @@ namespace merger {
 
 void XmlParser::findReplaceTable(std::string value, std::string name, std::int16_t numCol, std::int16_t numRow,
                                  bool firstRowDone, std::string& format) {
-  static const platform::Composer report =
-      platform::composer("erreur dans findReplaceTable : ", "\r\nà la ligne {L}");
+  static const platform::Composer report = platform::composer("erreur dans findReplaceTable : ", "\r\nà la ligne {L}");
   trap_.run(
       [&](platform::Step& at) {
         at(1);

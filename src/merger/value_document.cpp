@@ -9,17 +9,14 @@ namespace merger {
 
 namespace {
 
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                                   pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 // Each kind of node and pugixml's type for it.
 constexpr std::pair<ValueDocument::Kind, pugi::xml_node_type> kTypes[] = {
-    {ValueDocument::Kind::element, pugi::node_element},
-    {ValueDocument::Kind::pcdata, pugi::node_pcdata},
-    {ValueDocument::Kind::cdata, pugi::node_cdata},
-    {ValueDocument::Kind::comment, pugi::node_comment},
-    {ValueDocument::Kind::pi, pugi::node_pi},
-    {ValueDocument::Kind::declaration, pugi::node_declaration},
+    {ValueDocument::Kind::element, pugi::node_element}, {ValueDocument::Kind::pcdata, pugi::node_pcdata},
+    {ValueDocument::Kind::cdata, pugi::node_cdata},     {ValueDocument::Kind::comment, pugi::node_comment},
+    {ValueDocument::Kind::pi, pugi::node_pi},           {ValueDocument::Kind::declaration, pugi::node_declaration},
     {ValueDocument::Kind::doctype, pugi::node_doctype},
 };
 
@@ -195,7 +192,8 @@ class ValueDocument::Reader {
     // takes five characters at least: the index never grows by copies. What
     // is reserved beyond it is address space, never touched.
     std::size_t tags = 0;
-    for (const char* lt = at_; (lt = static_cast<const char*>(std::memchr(lt, '<', static_cast<std::size_t>(end_ - lt)))) != nullptr; ++lt) {
+    for (const char* lt = at_;
+         (lt = static_cast<const char*>(std::memchr(lt, '<', static_cast<std::size_t>(end_ - lt)))) != nullptr; ++lt) {
       ++tags;
     }
     nodes_.reserve(tags);
@@ -273,7 +271,8 @@ class ValueDocument::Reader {
     while (at_ < end_ && isNameChar(*at_)) ++at_;
     const auto size = static_cast<std::size_t>(at_ - begin);
     const std::size_t slot = (size * 31 + std::size_t{static_cast<unsigned char>(begin[0])} * 7 +
-                              static_cast<unsigned char>(begin[size - 1])) % kNameSlots;
+                              static_cast<unsigned char>(begin[size - 1])) %
+                             kNameSlots;
     SeenName& seen = seenNames_[slot];
     if (seen.size == size && std::memcmp(out_ + seen.offset, begin, size) == 0) return seen.offset;
     seen = {copy(begin, size), size};
@@ -384,7 +383,8 @@ class ValueDocument::Reader {
     at_ += 4;
     const std::string_view rest(at_, static_cast<std::size_t>(end_ - at_));
     const std::size_t close = rest.find("-->");
-    if (close == std::string_view::npos || rest.substr(0, close).find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
+    if (close == std::string_view::npos ||
+        rest.substr(0, close).find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos) {
       return false;
     }
     addNode(Kind::comment, kNone, close == 0 ? kNone : copy(at_, close));

@@ -106,8 +106,8 @@ class ValueDocument {
   }
 
   std::unique_ptr<char[]> strings_;  // the reader's copy of the strings, each ended by a NUL
-  std::string text_;  // else the text parsed in place: its strings each end with a NUL
-  std::string pool_;  // strings that lie outside text_, each ended by a NUL
+  std::string text_;                 // else the text parsed in place: its strings each end with a NUL
+  std::string pool_;                 // strings that lie outside text_, each ended by a NUL
   std::vector<NodeEntry> nodes_;
   std::vector<AttributeEntry> attributes_;  // each element's in a row, in document order
 };

@@ -80,7 +80,12 @@ void XmlParser::wo(std::shared_ptr<word::Application> application) {
 }
 
 void XmlParser::xDoc(const pugi::xml_document& document) {
-  trap_.run([&](Step& at) { at(1); xDoc_.load(document); }, platform::composer("erreur dans xDoc : "));
+  trap_.run(
+      [&](Step& at) {
+        at(1);
+        xDoc_.load(document);
+      },
+      platform::composer("erreur dans xDoc : "));
 }
 
 void XmlParser::xDoc(ValueDocument&& document) {
@@ -107,9 +112,9 @@ void XmlParser::save_as_location(const std::string& path) {
 }
 
 void XmlParser::find_replace_in_Word() {
-  const bool opened = trap_.run([&](Step& at) { openTemplate(at); },
-                                platform::composer("Erreur lors d'ouverture du document avant fusion (",
-                                                   "\r\nà la ligne : {L})"));
+  const bool opened =
+      trap_.run([&](Step& at) { openTemplate(at); },
+                platform::composer("Erreur lors d'ouverture du document avant fusion (", "\r\nà la ligne : {L})"));
   if (!opened) return;
   const platform::Composer mergeReport = platform::composer("Erreur lors de la fusion (", "\r\n à la ligne : {L})");
   platform::Dictionary fieldValues;
@@ -117,7 +122,12 @@ void XmlParser::find_replace_in_Word() {
   trap_.run([&](Step& at) { merge(at, fieldValues, tableValues); }, mergeReport);
   // The close must not throw past this method either; its failure is a
   // failure of the merge as a whole.
-  trap_.run([&](Step& at) { at(11); targetDocument_->Close(word::wdDoNotSaveChanges); }, mergeReport);
+  trap_.run(
+      [&](Step& at) {
+        at(11);
+        targetDocument_->Close(word::wdDoNotSaveChanges);
+      },
+      mergeReport);
   targetDocument_.reset();
   wordSelection_ = nullptr;
   docGenerated.raise();
@@ -259,7 +269,7 @@ std::string XmlParser::laterRowText(const std::string& text, const RecordValues&
     auto value = record.written.find(name);
     out += text.substr(from, begin - from);
     out += value != record.written.end() && name.rfind("multival", 0) != 0 ? shieldMarks(value->second)
-                                                                             : text.substr(begin, end + 2 - begin);
+                                                                           : text.substr(begin, end + 2 - begin);
     from = end + 2;
   }
   return out + text.substr(from);
@@ -268,7 +278,12 @@ std::string XmlParser::laterRowText(const std::string& text, const RecordValues&
 XmlParser::MultiValueCells XmlParser::templateRowMultiValues(const RecordValues& record, const MultiValueCells& noted) {
   static const platform::Composer report = platform::composer("Erreur findReplaceMultival ", "\r\nà la ligne {L}");
   MultiValueCells cells;
-  trap_.run([&](Step& at) { at(1); cells = multiValueCellsOf(record, noted); }, report);
+  trap_.run(
+      [&](Step& at) {
+        at(1);
+        cells = multiValueCellsOf(record, noted);
+      },
+      report);
   return cells;
 }
 
@@ -286,7 +301,8 @@ XmlParser::MultiValueCells XmlParser::multiValueCellsOf(const RecordValues& reco
   for (const auto& [row, column] : record.positions) {
     // A copy: clang 14 lets no lambda capture a structured binding.
     auto inColumn = [wanted = column](const auto& c) { return c.first == wanted; };
-    if (std::any_of(noted.begin(), noted.end(), inColumn) || std::any_of(cells.begin(), cells.end(), inColumn)) continue;
+    if (std::any_of(noted.begin(), noted.end(), inColumn) || std::any_of(cells.begin(), cells.end(), inColumn))
+      continue;
     std::string text = table.Cell(row, column).Text();
     if (contains(text, "$$multival")) cells.emplace_back(column, std::move(text));
   }

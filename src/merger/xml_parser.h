@@ -17,8 +17,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -107,7 +107,7 @@ class XmlParser {
   // keywords: by name, as fieldValues holds them, and the cells written.
   struct RecordValues {
     platform::Dictionary byName;
-    std::map<std::string, std::string> written;  // the values as cells take them
+    std::map<std::string, std::string> written;                    // the values as cells take them
     std::vector<std::pair<std::int16_t, std::int16_t>> positions;  // row, column
   };
   // The template row's cells holding multi-value keywords: column and text

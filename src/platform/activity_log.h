@@ -30,7 +30,7 @@ struct LogEntry {
   std::string objectType;  // empty when the entry is about no object (a batch's summary)
   std::string objectId;
   std::string templateId;
-  std::string outcome;     // "ok", or the message shown
+  std::string outcome;  // "ok", or the message shown
 };
 
 class ActivityLog {

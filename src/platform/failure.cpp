@@ -46,16 +46,10 @@ Failure invalidArgument(const std::string& detail) {
 }
 Failure overflow(const std::string& detail) { return Failure(6, withDetail("Overflow", detail)); }
 Failure outOfMemory() { return Failure(7, "Out of memory"); }
-Failure indexOutOfRange(const std::string& detail) {
-  return Failure(9, withDetail("Subscript out of range", detail));
-}
-Failure typeMismatch(const std::string& detail) {
-  return Failure(13, withDetail("Type mismatch", detail));
-}
+Failure indexOutOfRange(const std::string& detail) { return Failure(9, withDetail("Subscript out of range", detail)); }
+Failure typeMismatch(const std::string& detail) { return Failure(13, withDetail("Type mismatch", detail)); }
 Failure fileNotFound(const std::string& path) { return Failure(53, withDetail("File not found", path)); }
-Failure objectMissing(const std::string& detail) {
-  return Failure(91, withDetail("Object variable not set", detail));
-}
+Failure objectMissing(const std::string& detail) { return Failure(91, withDetail("Object variable not set", detail)); }
 Failure invalidPropertyValue(const std::string& detail) {
   return Failure(380, withDetail("Invalid property value", detail));
 }

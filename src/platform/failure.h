@@ -34,15 +34,15 @@ Failure followedBy(const Failure& failure, const std::string& more);
 
 // The classic runtime failures raised by the system's own code.
 namespace errors {
-Failure invalidArgument(const std::string& detail = {});  // 5
-Failure overflow(const std::string& detail = {});         // 6
-Failure outOfMemory();                                    // 7
-Failure indexOutOfRange(const std::string& detail = {});  // 9
-Failure typeMismatch(const std::string& detail = {});     // 13
-Failure fileNotFound(const std::string& path = {});       // 53
-Failure objectMissing(const std::string& detail = {});    // 91
+Failure invalidArgument(const std::string& detail = {});       // 5
+Failure overflow(const std::string& detail = {});              // 6
+Failure outOfMemory();                                         // 7
+Failure indexOutOfRange(const std::string& detail = {});       // 9
+Failure typeMismatch(const std::string& detail = {});          // 13
+Failure fileNotFound(const std::string& path = {});            // 53
+Failure objectMissing(const std::string& detail = {});         // 91
 Failure invalidPropertyValue(const std::string& detail = {});  // 380
-Failure keyAlreadyPresent();                              // 457
+Failure keyAlreadyPresent();                                   // 457
 }  // namespace errors
 
 // A decimal whole number to a 16-bit signed integer: an optional sign and

@@ -46,8 +46,6 @@ int pumpMessages() {
 
 void addPumpSource(std::function<void()> source) { sources().push_back(std::move(source)); }
 
-void sleepMilliseconds(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
+void sleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace platform

@@ -26,16 +26,12 @@ const char* nonEmptyVariable(const char* name) {
 Failure openFailure(int error, const std::string& path) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return Failure(76, "Path not found (" + path + ")");
+    case ENOTDIR: return Failure(76, "Path not found (" + path + ")");
     case EACCES:
     case EPERM:
-    case EROFS:
-      return Failure(70, "Permission denied (" + path + ")");
-    case ELOOP:
-      return Failure(75, "Path/File access error (" + path + " is a symbolic link)");
-    default:
-      return Failure(75, "Path/File access error (" + path + ": " + std::strerror(error) + ")");
+    case EROFS: return Failure(70, "Permission denied (" + path + ")");
+    case ELOOP: return Failure(75, "Path/File access error (" + path + " is a symbolic link)");
+    default: return Failure(75, "Path/File access error (" + path + ": " + std::strerror(error) + ")");
   }
 }
 

@@ -33,7 +33,8 @@ void DocParser::wo(std::shared_ptr<word::Application> application) {
 
 std::string DocParser::getXMLDoc() {
   static const platform::Composer compose = platform::composer("erreur dans getXMLDoc : ");
-  return trap_.value(std::string(), [&] { return templating::xmlText(requestDocument_); }, compose);
+  return trap_.value(
+      std::string(), [&] { return templating::xmlText(requestDocument_); }, compose);
 }
 
 void DocParser::idPage(const std::string& value) {
@@ -164,11 +165,9 @@ void DocParser::addCells(pugi::xml_node row, const std::string& keyword) {
     }
   } else if (hasDefinedStyle(keyword)) {
     const templating::FormattedField field = templating::splitFormattedField(keyword);
-    addFieldTag(names::cellTemplate, row,
-                {{names::name, field.name},
-                 {names::numCol, numCol},
-                 {names::numRow, numRow},
-                 {names::format, field.picture}});
+    addFieldTag(
+        names::cellTemplate, row,
+        {{names::name, field.name}, {names::numCol, numCol}, {names::numRow, numRow}, {names::format, field.picture}});
   } else {
     addFieldTag(names::cellTemplate, row, {{names::name, keyword}, {names::numCol, numCol}, {names::numRow, numRow}});
   }

@@ -36,17 +36,20 @@ std::string DocParser::nextKeyword() {
 
 bool DocParser::isValidKeyword(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur isValidKeyword ");
-  return trap_.value(false, [&] { return templating::isValidKeyword(keyword); }, compose);
+  return trap_.value(
+      false, [&] { return templating::isValidKeyword(keyword); }, compose);
 }
 
 bool DocParser::isTableKeyword(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur isTableKeyword ");
-  return trap_.value(false, [&] { return templating::isTableOpener(keyword); }, compose);
+  return trap_.value(
+      false, [&] { return templating::isTableOpener(keyword); }, compose);
 }
 
 bool DocParser::isWithinTable(const std::string&) {
   static const platform::Composer compose = platform::composer("Erreur isWithinTable ");
-  return trap_.value(false, [&] { return selection().Information(word::wdWithInTable) != 0; }, compose);
+  return trap_.value(
+      false, [&] { return selection().Information(word::wdWithInTable) != 0; }, compose);
 }
 
 std::int16_t DocParser::cellNumRow(const std::string&) {
@@ -65,12 +68,14 @@ std::int16_t DocParser::cellNumCol(const std::string&) {
 
 bool DocParser::hasDefinedStyle(const std::string& keyword) {
   static const platform::Composer compose = platform::composer("Erreur hasDefinedStyle ");
-  return trap_.value(false, [&] { return templating::isFormattedField(keyword); }, compose);
+  return trap_.value(
+      false, [&] { return templating::isFormattedField(keyword); }, compose);
 }
 
 bool DocParser::isChild(const std::string& name, NameIndex& nodes) {
   static const platform::Composer compose = platform::composer("erreur dans isChild : ");
-  return trap_.value(false, [&] { return !nodes.empty() && nodes.contains(name); }, compose);
+  return trap_.value(
+      false, [&] { return !nodes.empty() && nodes.contains(name); }, compose);
 }
 
 }  // namespace scanner

@@ -20,12 +20,9 @@ platform::Failure databaseFailure(sqlite3* db, int code, const std::string& what
 
 int openFlags(Database::Mode mode) {
   switch (mode) {
-    case Database::Mode::ReadOnly:
-      return SQLITE_OPEN_READONLY;
-    case Database::Mode::ReadWrite:
-      return SQLITE_OPEN_READWRITE;
-    case Database::Mode::Create:
-      return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    case Database::Mode::ReadOnly: return SQLITE_OPEN_READONLY;
+    case Database::Mode::ReadWrite: return SQLITE_OPEN_READWRITE;
+    case Database::Mode::Create: return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   }
   return SQLITE_OPEN_READONLY;
 }

@@ -51,8 +51,8 @@ struct Product {
 };
 
 const Product kProducts[] = {
-    {"Steel bolt M8", 0.35}, {"Hinge, brass", 4.9}, {"Café filtre 1 kg", 12.5}, {"Oak shelf 80 cm", 39.0},
-    {"Paint \"Ivory\" 2.5 l", 27.8}, {"Drill bit set", 18.45},
+    {"Steel bolt M8", 0.35},   {"Hinge, brass", 4.9},           {"Café filtre 1 kg", 12.5},
+    {"Oak shelf 80 cm", 39.0}, {"Paint \"Ivory\" 2.5 l", 27.8}, {"Drill bit set", 18.45},
 };
 
 void createTables(Database& db) {

@@ -8,7 +8,7 @@
 namespace valueserver {
 
 struct StorageQuota {
-  std::uint64_t totalBytes = std::uint64_t{1} << 30;   // 1 GiB
+  std::uint64_t totalBytes = std::uint64_t{1} << 30;    // 1 GiB
   std::uint64_t tableBytes = std::uint64_t{256} << 20;  // 256 MiB
 };
 

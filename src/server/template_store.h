@@ -9,8 +9,8 @@
 // Template ids are 16-digit texts, "0000000000000001" upwards.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>

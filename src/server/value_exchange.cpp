@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "server/detail/field_reference.h"
-#include "server/refusal.h"
 #include "server/detail/schema.h"
 #include "server/detail/value_resolver.h"
+#include "server/refusal.h"
 #include "template/names.h"
 #include "template/xml_text.h"
 
@@ -65,9 +65,9 @@ std::vector<std::string> recordIds(Context& context, const std::string& conditio
   if (by && by->table == left->table && context.schema.hasColumn(by->table, by->column)) {
     order = quoteIdentifier(by->column) + ", " + order;
   }
-  Statement query = context.db.prepare("SELECT " + quoteIdentifier(kIdColumn) + " FROM " +
-                                       quoteIdentifier(left->table) + " WHERE " + quoteIdentifier(left->column) +
-                                       " = ?1 ORDER BY " + order);
+  Statement query =
+      context.db.prepare("SELECT " + quoteIdentifier(kIdColumn) + " FROM " + quoteIdentifier(left->table) + " WHERE " +
+                         quoteIdentifier(left->column) + " = ?1 ORDER BY " + order);
   query.bind(1, wanted);
   std::vector<std::string> ids;
   while (query.step()) ids.push_back(query.text(0).value_or(""));

@@ -8,9 +8,9 @@
 
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "server/database.h"
 #include "server/detail/bounded_http_server.h"
 #include "server/detail/connection_pool.h"
-#include "server/database.h"
 #include "server/refusal.h"
 #include "server/template_store.h"
 #include "server/value_exchange.h"
@@ -31,14 +31,12 @@ std::string requiredParam(const httplib::Request& request, const char* name) {
 
 std::string defaultText(int status, std::size_t maxBodyBytes) {
   switch (status) {
-    case 404:
-      return "Not found";
+    case 404: return "Not found";
     case 413:
       // The HTTP library also caps form-encoded bodies, at 8192 bytes.
       return "Request body too large: at most " + std::to_string(maxBodyBytes) +
              " bytes, or 8192 bytes when sent as application/x-www-form-urlencoded";
-    default:
-      return "HTTP " + std::to_string(status);
+    default: return "HTTP " + std::to_string(status);
   }
 }
 
@@ -170,8 +168,6 @@ void ValueServer::stop() {
 
 int ValueServer::port() const { return port_; }
 
-std::string ValueServer::url() const {
-  return "http://" + options_.bind + ":" + std::to_string(port_) + options_.base;
-}
+std::string ValueServer::url() const { return "http://" + options_.bind + ":" + std::to_string(port_) + options_.base; }
 
 }  // namespace valueserver

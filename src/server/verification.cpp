@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "server/detail/field_reference.h"
-#include "server/refusal.h"
 #include "server/detail/schema.h"
-#include "server/template_store.h"
 #include "server/detail/value_resolver.h"
+#include "server/refusal.h"
+#include "server/template_store.h"
 #include "template/names.h"
 #include "template/xml_text.h"
 

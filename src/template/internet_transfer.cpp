@@ -99,14 +99,10 @@ void post(const SharedPtr& shared, std::vector<int> states) {
 void reportStage(const SharedPtr& shared, TransferStage stage) {
   using T = InternetTransfer;
   switch (stage) {
-    case TransferStage::Resolving:
-      return post(shared, {T::icHostResolvingHost});
-    case TransferStage::Connecting:
-      return post(shared, {T::icHostResolved, T::icConnecting});
-    case TransferStage::Connected:
-      return post(shared, {T::icConnected, T::icRequesting});
-    case TransferStage::Receiving:
-      return post(shared, {T::icRequestSent, T::icReceivingResponse});
+    case TransferStage::Resolving: return post(shared, {T::icHostResolvingHost});
+    case TransferStage::Connecting: return post(shared, {T::icHostResolved, T::icConnecting});
+    case TransferStage::Connected: return post(shared, {T::icConnected, T::icRequesting});
+    case TransferStage::Receiving: return post(shared, {T::icRequestSent, T::icReceivingResponse});
   }
 }
 

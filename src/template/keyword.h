@@ -1,8 +1,8 @@
 // Keywords of a template as the scanner reads them.
 //
 // A keyword is the text between a pair of "$$" marks in any story of a
-// document (main text, notes, text boxes, headers and footers). Every test here is exact and case-sensitive, and looks only at the
-// positions the written forms give:
+// document (main text, notes, text boxes, headers and footers). Every test here is exact and case-sensitive, and looks
+// only at the positions the written forms give:
 //
 //   multival(N1,N2,"S")                     multi-value keyword
 //   table condition="L=R" [orderby="O"]     table opener

@@ -22,8 +22,8 @@ bool isLowerForm(const icu::UnicodeString& text) {
 // Characters are code points: the segment's first one must not change when
 // upper-cased, its second and third (as far as they exist) when lower-cased.
 bool segmentPasses(std::string_view segment) {
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(segment.data(), static_cast<std::int32_t>(segment.size())));
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(segment.data(), static_cast<std::int32_t>(segment.size())));
   const std::int32_t second = text.moveIndex32(0, 1);
   const std::int32_t fourth = text.moveIndex32(second, 2);
   return isUpperForm(text.tempSubStringBetween(0, second)) && isLowerForm(text.tempSubStringBetween(second, fourth));

@@ -31,30 +31,21 @@ Cause causeOf(CURLcode code) {
   namespace e = transfer_errors;
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return {e::nameNotResolved, "The server name or address could not be resolved"};
-    case CURLE_COULDNT_CONNECT:
-      return {e::cannotConnect, "A connection with the server could not be established"};
-    case CURLE_OPERATION_TIMEDOUT:
-      return {e::timeout, "The operation timed out"};
+    case CURLE_COULDNT_RESOLVE_PROXY: return {e::nameNotResolved, "The server name or address could not be resolved"};
+    case CURLE_COULDNT_CONNECT: return {e::cannotConnect, "A connection with the server could not be established"};
+    case CURLE_OPERATION_TIMEDOUT: return {e::timeout, "The operation timed out"};
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      return {e::connectionReset, "The connection with the server was reset"};
+    case CURLE_RECV_ERROR: return {e::connectionReset, "The connection with the server was reset"};
     case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-      return {e::connectionAborted, "The connection with the server was terminated abnormally"};
+    case CURLE_PARTIAL_FILE: return {e::connectionAborted, "The connection with the server was terminated abnormally"};
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_HTTP2:
     case CURLE_BAD_CONTENT_ENCODING:
       return {e::invalidServerResponse, "The server returned an invalid or unrecognized response"};
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return {e::unrecognizedScheme, "The URL does not use a recognized protocol"};
-    case CURLE_URL_MALFORMAT:
-      return {e::invalidUrl, "The URL is invalid"};
-    case CURLE_ABORTED_BY_CALLBACK:
-      return {e::operationCancelled, "The operation was canceled"};
-    default:
-      return {e::internalError, "An internal error occurred in the transfer"};
+    case CURLE_UNSUPPORTED_PROTOCOL: return {e::unrecognizedScheme, "The URL does not use a recognized protocol"};
+    case CURLE_URL_MALFORMAT: return {e::invalidUrl, "The URL is invalid"};
+    case CURLE_ABORTED_BY_CALLBACK: return {e::operationCancelled, "The operation was canceled"};
+    default: return {e::internalError, "An internal error occurred in the transfer"};
   }
 }
 
@@ -246,9 +237,9 @@ void setSizeLimit(CURL* curl, const TransferRequest& request) {
 }
 
 platform::Failure tooLargeFailure(const TransferRequest& request) {
-  return platform::Failure(transfer_errors::replyTooLarge,
-                           "The server's reply is larger than the limit of " +
-                               std::to_string(request.limits.maxReplyBytes) + " bytes (" + request.url + ")");
+  return platform::Failure(transfer_errors::replyTooLarge, "The server's reply is larger than the limit of " +
+                                                               std::to_string(request.limits.maxReplyBytes) +
+                                                               " bytes (" + request.url + ")");
 }
 
 void setCallbacks(CURL* curl, Exchange& exchange) {

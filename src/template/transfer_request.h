@@ -35,7 +35,7 @@ struct TransferLimits {
 };
 
 struct TransferRequest {
-  std::string method = "GET";        // a token of letters only
+  std::string method = "GET";  // a token of letters only
   std::string url;
   std::string body;                  // sent when not empty, or always for POST
   std::vector<std::string> headers;  // "Name: value" lines, without CR or LF
@@ -43,7 +43,7 @@ struct TransferRequest {
   // or when no byte goes either way for this long; 0 waits for ever.
   int timeoutSeconds = 60;
   TransferLimits limits;
-  const std::atomic<bool>* cancel = nullptr;  // set to abort the transfer
+  const std::atomic<bool>* cancel = nullptr;   // set to abort the transfer
   std::function<void(TransferStage)> onStage;  // called on the transfer's thread
 };
 

@@ -21,8 +21,8 @@ bool writtenAsItsValue(const pugi::xml_node& node) {
 }  // namespace
 
 bool loadXml(pugi::xml_document& document, std::string_view text) {
-  const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
-                           pugi::parse_doctype;
+  const unsigned options =
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
   document.reset();
   if (document.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8)) return true;
   document.reset();

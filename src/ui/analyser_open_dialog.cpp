@@ -9,8 +9,8 @@ QString nameFilters(const std::string& filter) {
   const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
-    filters.push_back(parts[k] + QStringLiteral(" (") + QString(parts[k + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-                      QStringLiteral(")"));
+    filters.push_back(parts[k] + QStringLiteral(" (") +
+                      QString(parts[k + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")"));
   }
   return filters.join(QStringLiteral(";;"));
 }

@@ -68,15 +68,9 @@ void AnalyserScreen::build(const analyser::ElementDesign& design) {
         made = box;
       }
       break;
-    case Kind::ListBox:
-      made = new QListWidget(this);
-      break;
-    case Kind::ComboBox:
-      made = new QComboBox(this);
-      break;
-    case Kind::Button:
-      made = new QPushButton(qt(design.content), this);
-      break;
+    case Kind::ListBox: made = new QListWidget(this); break;
+    case Kind::ComboBox: made = new QComboBox(this); break;
+    case Kind::Button: made = new QPushButton(qt(design.content), this); break;
   }
   made->setObjectName(design.name);
   placeInTwips(*made, design.left, design.top, design.width, design.height);

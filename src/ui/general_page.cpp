@@ -57,8 +57,8 @@ GeneralPage::GeneralPage(generator::General& page, QWidget* parent)
   placeLabel(*area_, "lblfileNames", "fileNames:", 120, sideLeft);
   cbofileNames_ = new QComboBox(area_);
   cbofileNames_->setObjectName(QStringLiteral("cbofileNames"));
-  cbofileNames_->addItems({QString::fromLatin1(generator::kStampFileNames),
-                           QString::fromLatin1(generator::kObjectFileNames)});
+  cbofileNames_->addItems(
+      {QString::fromLatin1(generator::kStampFileNames), QString::fromLatin1(generator::kObjectFileNames)});
   placeInTwips(*cbofileNames_, sideLeft, 370, fieldWidth, 330);
   connect(cbofileNames_, &QComboBox::activated, this, [this] {
     page_.cbofileNames_Click();

@@ -28,7 +28,8 @@ QString defaultSuffix(const std::string& filter) {
   if (parts.size() < 2) return {};
   const QString first = parts[1].split(QLatin1Char(';')).constFirst().trimmed();
   const QString extension = first.mid(2);
-  const bool plain = !extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?'));
+  const bool plain =
+      !extension.isEmpty() && !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?'));
   return first.startsWith(QStringLiteral("*.")) && plain ? extension : QString();
 }
 

@@ -26,14 +26,14 @@ struct Design {
 };
 
 const Design designs[] = {
-    {E::Label8, Kind::label, 240, 840, 2175, 600},     {E::Label3, Kind::label, 240, 840, 2175, 600},
-    {E::Label1, Kind::label, 240, 120, 2175, 375},     {E::Label2, Kind::label, 360, 360, 1935, 1215},
-    {E::Label4, Kind::label, 120, 120, 2655, 375},     {E::Label5, Kind::label, 480, 720, 2295, 255},
-    {E::Label6, Kind::label, 480, 2040, 1935, 255},    {E::Label7, Kind::label, 120, 1200, 2655, 255},
-    {E::Check1, Kind::checkBox, 120, 720, 255, 255},   {E::Check2, Kind::checkBox, 120, 2040, 255, 255},
-    {E::Text1, Kind::textBox, 120, 1560, 1575, 285},   {E::Command5, Kind::button, 120, 2520, 1455, 375},
+    {E::Label8, Kind::label, 240, 840, 2175, 600},      {E::Label3, Kind::label, 240, 840, 2175, 600},
+    {E::Label1, Kind::label, 240, 120, 2175, 375},      {E::Label2, Kind::label, 360, 360, 1935, 1215},
+    {E::Label4, Kind::label, 120, 120, 2655, 375},      {E::Label5, Kind::label, 480, 720, 2295, 255},
+    {E::Label6, Kind::label, 480, 2040, 1935, 255},     {E::Label7, Kind::label, 120, 1200, 2655, 255},
+    {E::Check1, Kind::checkBox, 120, 720, 255, 255},    {E::Check2, Kind::checkBox, 120, 2040, 255, 255},
+    {E::Text1, Kind::textBox, 120, 1560, 1575, 285},    {E::Command5, Kind::button, 120, 2520, 1455, 375},
     {E::Command4, Kind::button, 1680, 2520, 1335, 375}, {E::Command1, Kind::button, 480, 600, 2175, 375},
-    {E::Command2, Kind::button, 480, 1080, 2175, 375}, {E::Command3, Kind::button, 480, 1560, 2175, 375},
+    {E::Command2, Kind::button, 480, 1080, 2175, 375},  {E::Command3, Kind::button, 480, 1560, 2175, 375},
 };
 
 constexpr int designWidth = 3150;
@@ -70,9 +70,7 @@ GeneratorScreen::GeneratorScreen(QWidget* parent) : QWidget(parent) {
         widget = box;
         break;
       }
-      case Kind::textBox:
-        widget = new QLineEdit(this);
-        break;
+      case Kind::textBox: widget = new QLineEdit(this); break;
       case Kind::button: {
         auto* button = new QPushButton(this);
         connect(button, &QPushButton::clicked, this, [this, element] { clicked(element); });

@@ -48,8 +48,8 @@ QString displayText(const std::string& text) {
 }
 
 std::unique_ptr<QMessageBox> messageBoxFor(const platform::Message& message, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(iconOf(message.icon), displayText(message.title),
-                                           displayText(message.text), buttonsOf(message.buttons), parent);
+  auto box = std::make_unique<QMessageBox>(iconOf(message.icon), displayText(message.title), displayText(message.text),
+                                           buttonsOf(message.buttons), parent);
   if (message.buttons == platform::Buttons::YesNo) box->setEscapeButton(QMessageBox::No);
   return box;
 }

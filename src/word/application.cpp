@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "word/detail/document_state.h"
 #include "word/converter.h"
+#include "word/detail/document_state.h"
 #include "word/detail/errors.h"
 #include "word/detail/legacy_open.h"
 #include "word/document.h"

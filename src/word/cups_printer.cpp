@@ -93,12 +93,12 @@ void CupsPrinter::submit(const std::string& package, const std::string& name) {
     count = cups().cupsAddOption(dest->options[i].name, dest->options[i].value, count, &options);
   }
   count = cups().cupsAddOption("document-format", "application/pdf", count, &options);
-  const int job = cups().cupsPrintFile2(session_->http(), dest->name, (folder / "document.pdf").c_str(),
-                                        name.c_str(), count, options);
+  const int job = cups().cupsPrintFile2(session_->http(), dest->name, (folder / "document.pdf").c_str(), name.c_str(),
+                                        count, options);
   cups().cupsFreeOptions(count, options);
   if (job == 0) {
-    throw commandFailed("the print server at " + session_->server() + " refused the job for printer \"" +
-                        dest->name + "\": " + cups().cupsLastErrorString());
+    throw commandFailed("the print server at " + session_->server() + " refused the job for printer \"" + dest->name +
+                        "\": " + cups().cupsLastErrorString());
   }
   jobs_.push_back({job, name});
   lastAsked_ = std::chrono::steady_clock::now();
@@ -126,9 +126,9 @@ void CupsPrinter::refresh() {
     const Job ended = jobs_[i];
     jobs_.erase(jobs_.begin() + static_cast<std::ptrdiff_t>(i));
     if (state.state != IPP_JSTATE_COMPLETED) {
-      throw commandFailed("the print server " + std::string(state.state == IPP_JSTATE_CANCELED ? "cancelled"
-                                                                                              : "aborted") +
-                          " job " + std::to_string(ended.id) + " (" + ended.title + "): " + state.reason);
+      throw commandFailed("the print server " +
+                          std::string(state.state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted") + " job " +
+                          std::to_string(ended.id) + " (" + ended.title + "): " + state.reason);
     }
   }
 }

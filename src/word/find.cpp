@@ -30,13 +30,16 @@ bool Find::Execute(const ExecuteOptions& options) {
   const detail::Range whole = state.wholeStory();
   std::optional<detail::Range> match;
   if (options.Forward.value_or(true)) {
-    match = detail::findForward(state, pattern, state.selectionIsWholeStory() ? whole.start : state.selection().end, wrap);
+    match =
+        detail::findForward(state, pattern, state.selectionIsWholeStory() ? whole.start : state.selection().end, wrap);
   } else {
-    match = detail::findBackward(state, pattern, state.selectionIsWholeStory() ? whole.end : state.selection().start, wrap);
+    match =
+        detail::findBackward(state, pattern, state.selectionIsWholeStory() ? whole.end : state.selection().start, wrap);
   }
   if (!match) return false;
-  state.select(replace == wdReplaceOne ? state.replace(match->start.para, match->start.offset, match->end.offset, replacement)
-                                       : *match);
+  state.select(replace == wdReplaceOne
+                   ? state.replace(match->start.para, match->start.offset, match->end.offset, replacement)
+                   : *match);
   found_ = true;
   return true;
 }

@@ -194,11 +194,17 @@ OfficeConverter::Batch OfficeConverter::takeBatch() {
 void OfficeConverter::convertBatch(const std::string& slotFolder, Batch& batch) {
   const std::string run = slotFolder + "/run";
   const TargetFormat& format = *targetFormat(batch.front()->conversion.format);
-  std::vector<std::string> arguments{"--headless",   "--invisible", "--nologo",
-                                     "--norestore",  "--nodefault", "--nolockcheck",
+  std::vector<std::string> arguments{"--headless",
+                                     "--invisible",
+                                     "--nologo",
+                                     "--norestore",
+                                     "--nodefault",
+                                     "--nolockcheck",
                                      "-env:UserInstallation=" + fileUrl(slotFolder + "/profile"),
-                                     "--convert-to", std::string(format.filter),
-                                     "--outdir",     run + "/out"};
+                                     "--convert-to",
+                                     std::string(format.filter),
+                                     "--outdir",
+                                     run + "/out"};
   try {
     std::error_code ignored;
     fs::remove_all(run, ignored);
@@ -209,8 +215,8 @@ void OfficeConverter::convertBatch(const std::string& slotFolder, Batch& batch) 
     for (std::size_t i = 0; i < batch.size(); ++i) {
       try {
         const std::string bytes = platform::readFileBytes(batch[i]->conversion.source);
-        const std::string staged = run + "/in/" + std::to_string(i) +
-                                   std::string(detail::extensionOf(detail::fileKindOf(bytes)));
+        const std::string staged =
+            run + "/in/" + std::to_string(i) + std::string(detail::extensionOf(detail::fileKindOf(bytes)));
         platform::writeNewPrivateFile(staged, bytes);  // the run folder is made afresh
         arguments.push_back(staged);
         outputs[i] = run + "/out/" + std::to_string(i) + std::string(format.extension);
@@ -254,6 +260,8 @@ Converter& sharedConverter() {
   return converter;
 }
 
-void convertToPdf(const std::string& source, const std::string& pdf) { sharedConverter().convert({source, pdf, "pdf"}); }
+void convertToPdf(const std::string& source, const std::string& pdf) {
+  sharedConverter().convert({source, pdf, "pdf"});
+}
 
 }  // namespace word

@@ -22,7 +22,8 @@ void checkLegacy(const std::string& name, detail::FileKind kind, const std::stri
     application.Documents().Open(path)->Close();
   } catch (const platform::Failure& failure) {
     std::string description = failure.description();
-    for (std::size_t at; (at = description.find(path)) != std::string::npos;) description.replace(at, path.size(), name);
+    for (std::size_t at; (at = description.find(path)) != std::string::npos;)
+      description.replace(at, path.size(), name);
     throw platform::Failure(failure.number(), description);
   }
 }
@@ -31,7 +32,8 @@ void checkLegacy(const std::string& name, detail::FileKind kind, const std::stri
 
 void checkPackage(const std::string& name, std::string bytes) {
   const detail::FileKind kind = detail::fileKindOf(bytes);
-  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf || kind == detail::FileKind::openDocument) {
+  if (kind == detail::FileKind::compoundFile || kind == detail::FileKind::rtf ||
+      kind == detail::FileKind::openDocument) {
     return checkLegacy(name, kind, bytes);
   }
   detail::DocumentState opened(nullptr, name, std::move(bytes));

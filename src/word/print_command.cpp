@@ -81,7 +81,8 @@ void PrintCommand::submit(const std::string& package, const std::string& name) {
 void PrintCommand::start(Job& job) {
   const Command& command = commands_[job.next++];
   std::vector<std::string> arguments;
-  for (const std::string& argument : command) arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
+  for (const std::string& argument : command)
+    arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());

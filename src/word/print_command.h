@@ -17,8 +17,8 @@
 // the caller's terminal.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 #include "platform/temp_files.h"

@@ -35,20 +35,15 @@ long Selection::Information(int type) const {
   const detail::Range& range = state_->selection();
   const detail::CellNode* start = range.start.para->cell;
   switch (type) {
-    case wdWithInTable:
-      return start ? 1 : 0;
-    case wdStartOfRangeRowNumber:
-      return start ? start->row->index + 1 : -1;
+    case wdWithInTable: return start ? 1 : 0;
+    case wdStartOfRangeRowNumber: return start ? start->row->index + 1 : -1;
     case wdEndOfRangeRowNumber: {
       const detail::CellNode* end = detail::lastCharParagraph(range)->cell;
       return end ? end->row->index + 1 : -1;
     }
-    case wdMaximumNumberOfRows:
-      return start ? static_cast<long>(start->row->table->rows.size()) : -1;
-    case wdStartOfRangeColumnNumber:
-      return start ? start->index + 1 : -1;
-    default:
-      throw detail::errors::badParameter("Information type " + std::to_string(type));
+    case wdMaximumNumberOfRows: return start ? static_cast<long>(start->row->table->rows.size()) : -1;
+    case wdStartOfRangeColumnNumber: return start ? start->index + 1 : -1;
+    default: throw detail::errors::badParameter("Information type " + std::to_string(type));
   }
 }
 

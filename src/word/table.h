@@ -110,7 +110,8 @@ class Table {
  private:
   friend class detail::DocumentState;
   friend class Tables;
-  Table(std::shared_ptr<detail::DocumentState> state, detail::TableNode* node) : state_(std::move(state)), node_(node) {}
+  Table(std::shared_ptr<detail::DocumentState> state, detail::TableNode* node)
+      : state_(std::move(state)), node_(node) {}
   std::shared_ptr<detail::DocumentState> state_;
   detail::TableNode* node_;
 };

@@ -3,10 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace word {

@@ -12,8 +12,8 @@ namespace word {
 struct UserSettings {
   // The current moment; called once per field update.
   std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
-  std::string userName;      // the account's full name
-  std::string userInitials;  // empty: the first letter of each word of userName
+  std::string userName;          // the account's full name
+  std::string userInitials;      // empty: the first letter of each word of userName
   std::string locale = "en_US";  // an ICU locale id: month and day names, default date forms
   std::string timeZone = "UTC";  // an IANA zone id: the moment and stored dates shown in local time
 

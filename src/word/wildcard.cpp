@@ -30,8 +30,7 @@ constexpr std::size_t kMaxProgram = 1 << 16;
 constexpr int kUnbounded = -1;
 
 [[noreturn]] void malformed() {
-  throw platform::Failure(
-      5560, "The Find What text contains a Pattern Match expression which is not valid.");
+  throw platform::Failure(5560, "The Find What text contains a Pattern Match expression which is not valid.");
 }
 
 struct CharSet {
@@ -50,23 +49,21 @@ enum class Kind { Char, Any, Set, Run, WordStart, WordEnd, Group, Repeat };
 
 struct Node {
   Kind kind;
-  char32_t c = 0;        // Char
-  std::uint32_t set = 0;  // Set: index into the sets
-  int min = 0, max = 0;   // Repeat
+  char32_t c = 0;              // Char
+  std::uint32_t set = 0;       // Set: index into the sets
+  int min = 0, max = 0;        // Repeat
   std::vector<Node> children;  // Group: its sequence; Repeat: the repeated node
 
   explicit Node(Kind k) : kind(k) {}
 };
 
 bool repeatable(const Node& node) {
-  return node.kind == Kind::Char || node.kind == Kind::Any || node.kind == Kind::Set ||
-         node.kind == Kind::Group;
+  return node.kind == Kind::Char || node.kind == Kind::Any || node.kind == Kind::Set || node.kind == Kind::Group;
 }
 
 class Parser {
  public:
-  Parser(std::u32string_view pattern, std::vector<CharSet>& sets)
-      : pattern_(pattern), sets_(sets) {}
+  Parser(std::u32string_view pattern, std::vector<CharSet>& sets) : pattern_(pattern), sets_(sets) {}
 
   std::vector<Node> parse() {
     if (pattern_.empty()) malformed();
@@ -213,13 +210,11 @@ bool isWordCharacter(char32_t c) {
 }
 
 bool atWordStart(std::u32string_view text, std::size_t p) {
-  return p < text.size() && isWordCharacter(text[p]) &&
-         (p == 0 || !isWordCharacter(text[p - 1]));
+  return p < text.size() && isWordCharacter(text[p]) && (p == 0 || !isWordCharacter(text[p - 1]));
 }
 
 bool atWordEnd(std::u32string_view text, std::size_t p) {
-  return p > 0 && isWordCharacter(text[p - 1]) &&
-         (p == text.size() || !isWordCharacter(text[p]));
+  return p > 0 && isWordCharacter(text[p - 1]) && (p == text.size() || !isWordCharacter(text[p]));
 }
 
 enum class Op : std::uint8_t { Char, Any, Set, Split, Jump, WordStart, WordEnd, Match };
@@ -389,13 +384,11 @@ struct WildcardPattern::Program {
   // the machine (see matchPieces).
   std::vector<Piece> pieces;
 
-  std::optional<std::pair<std::size_t, std::size_t>> matchPieces(std::u32string_view text,
-                                                                 std::size_t from) const;
+  std::optional<std::pair<std::size_t, std::size_t>> matchPieces(std::u32string_view text, std::size_t from) const;
   std::size_t earliest(const Piece& piece, std::u32string_view text, std::size_t from) const;
   bool matchesAt(const Piece& piece, std::u32string_view text, std::size_t at) const;
 
-  std::optional<std::pair<std::size_t, std::size_t>> run(std::u32string_view text,
-                                                         std::size_t from) const;
+  std::optional<std::pair<std::size_t, std::size_t>> run(std::u32string_view text, std::size_t from) const;
 };
 
 namespace {
@@ -456,8 +449,8 @@ Scratch& threadScratch() {
 // program stays shareable between threads.
 class Machine {
  public:
-  Machine(const std::vector<Instruction>& program, const std::vector<CharSet>& sets,
-          std::u32string_view prefix, std::u32string_view text)
+  Machine(const std::vector<Instruction>& program, const std::vector<CharSet>& sets, std::u32string_view prefix,
+          std::u32string_view text)
       : program_(program), sets_(sets), prefix_(prefix), text_(text), scratch_(threadScratch()) {
     scratch_.reserve(program.size());
   }
@@ -560,8 +553,8 @@ class Machine {
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::run(
-    std::u32string_view text, std::size_t from) const {
+std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::run(std::u32string_view text,
+                                                                                 std::size_t from) const {
   if (from > text.size() || (literal && prefix.empty())) return std::nullopt;
   if (!pieces.empty()) return matchPieces(text, from);  // the first piece's lead is the prefix
   std::size_t first = text.find(prefix, from);
@@ -575,8 +568,8 @@ std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::run
 // a piece later never helps the pieces after it, since a run can always take
 // more. A piece that has no place left means that no later start matches
 // either, since its places do not depend on where the match began.
-std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::matchPieces(
-    std::u32string_view text, std::size_t from) const {
+std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::matchPieces(std::u32string_view text,
+                                                                                         std::size_t from) const {
   const std::size_t start = earliest(pieces.front(), text, from);
   if (start == std::u32string_view::npos) return std::nullopt;
   std::size_t end = start + pieces.front().width;
@@ -588,8 +581,7 @@ std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::Program::mat
   return std::pair{start, end};
 }
 
-std::size_t WildcardPattern::Program::earliest(const Piece& piece, std::u32string_view text,
-                                               std::size_t from) const {
+std::size_t WildcardPattern::Program::earliest(const Piece& piece, std::u32string_view text, std::size_t from) const {
   for (std::size_t at = from; at + piece.width <= text.size(); ++at) {
     if (!piece.lead.empty()) {
       at = text.find(piece.lead, at);
@@ -600,8 +592,7 @@ std::size_t WildcardPattern::Program::earliest(const Piece& piece, std::u32strin
   return std::u32string_view::npos;
 }
 
-bool WildcardPattern::Program::matchesAt(const Piece& piece, std::u32string_view text,
-                                         std::size_t at) const {
+bool WildcardPattern::Program::matchesAt(const Piece& piece, std::u32string_view text, std::size_t at) const {
   std::size_t p = at;
   for (const Instruction& atom : piece.atoms) {
     switch (atom.op) {
@@ -641,10 +632,8 @@ WildcardPattern WildcardPattern::literal(std::u32string_view text) {
   return WildcardPattern(std::move(program));
 }
 
-WildcardPattern::WildcardPattern(std::unique_ptr<Program> program)
-    : program_(std::move(program)) {}
-WildcardPattern::WildcardPattern(const WildcardPattern& other)
-    : program_(std::make_unique<Program>(*other.program_)) {}
+WildcardPattern::WildcardPattern(std::unique_ptr<Program> program) : program_(std::move(program)) {}
+WildcardPattern::WildcardPattern(const WildcardPattern& other) : program_(std::make_unique<Program>(*other.program_)) {}
 WildcardPattern::WildcardPattern(WildcardPattern&&) noexcept = default;
 WildcardPattern& WildcardPattern::operator=(const WildcardPattern& other) {
   if (this != &other) program_ = std::make_unique<Program>(*other.program_);
@@ -653,8 +642,8 @@ WildcardPattern& WildcardPattern::operator=(const WildcardPattern& other) {
 WildcardPattern& WildcardPattern::operator=(WildcardPattern&&) noexcept = default;
 WildcardPattern::~WildcardPattern() = default;
 
-std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::find(
-    std::u32string_view text, std::size_t from) const {
+std::optional<std::pair<std::size_t, std::size_t>> WildcardPattern::find(std::u32string_view text,
+                                                                         std::size_t from) const {
   return program_->run(text, from);
 }
 

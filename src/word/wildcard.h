@@ -31,8 +31,7 @@ class WildcardPattern {
 
   // The leftmost match starting at or after `from`, as [begin, end).
   // The ends of `text` count as word boundaries.
-  std::optional<std::pair<std::size_t, std::size_t>> find(std::u32string_view text,
-                                                           std::size_t from = 0) const;
+  std::optional<std::pair<std::size_t, std::size_t>> find(std::u32string_view text, std::size_t from = 0) const;
 
   // Characters every match begins with (may be empty), so that callers can
   // skip text that holds none of them without running the matcher.

@@ -14,8 +14,8 @@
 #include "docx_builder.h"
 #include "platform/container.h"
 #include "platform/message_box.h"
-#include "recording_message_box.h"
 #include "platform/message_pump.h"
+#include "recording_message_box.h"
 #include "template/url.h"
 
 namespace analysertest {

@@ -10,8 +10,8 @@
 
 namespace {
 
-using analysertest::Page;
 using analyser::Element;
+using analysertest::Page;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -72,11 +72,11 @@ TEST_P(AnalyserTableList, SplitsEntriesIntoCodeAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, AnalyserTableList,
-    testing::Values(ListCase{"EmptyReplyAddsNothing", "", {}},
-                    ListCase{"OneEntry", "ORDOrders", {{"Orders", "ORD"}}},
-                    ListCase{"TrailingHashAddsAnEmptyItemWithAnEmptyCode", "ORDOrders#", {{"Orders", "ORD"}, {"", ""}}},
-                    ListCase{"ShortEntryIsAllCode", "ORDOrders#AB", {{"Orders", "ORD"}, {"", "AB"}}},
-                    ListCase{"CodesCountCharactersNotBytes", "ÉtéSaison#CLIClients", {{"Saison", "Été"}, {"Clients", "CLI"}}}),
+    testing::Values(
+        ListCase{"EmptyReplyAddsNothing", "", {}}, ListCase{"OneEntry", "ORDOrders", {{"Orders", "ORD"}}},
+        ListCase{"TrailingHashAddsAnEmptyItemWithAnEmptyCode", "ORDOrders#", {{"Orders", "ORD"}, {"", ""}}},
+        ListCase{"ShortEntryIsAllCode", "ORDOrders#AB", {{"Orders", "ORD"}, {"", "AB"}}},
+        ListCase{"CodesCountCharactersNotBytes", "ÉtéSaison#CLIClients", {{"Saison", "Été"}, {"Clients", "CLI"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserDisplay, SecondDisplayReportsTheFirstKnownNameAndKeepsTheCombo) {
@@ -110,8 +110,9 @@ TEST(AnalyserDisplay, AnErrorPageIsNoTableListAndItsStatusIsReported) {
   Page page(peer.url("/wrong"));
   page.control.UserControl_Show();
   ASSERT_EQ(page.box.texts().size(), 1u);
-  EXPECT_EQ(page.box.texts()[0], "erreor in UserControl_Initialize : 13 : Type mismatch (the table list cannot be read) "
-                                 "(the server answered 404 Not Found)");
+  EXPECT_EQ(page.box.texts()[0],
+            "erreor in UserControl_Initialize : 13 : Type mismatch (the table list cannot be read) "
+            "(the server answered 404 Not Found)");
   EXPECT_TRUE(page.surface.items(Element::Combo1).empty());
 }
 

@@ -86,8 +86,9 @@ TEST(AnalyserUpload, SecondClickWhileTheTransferRunsFailsAtTheStart) {
   page.choose("ORD", (dir / "t.docx").string());
   page.control.Command3_Click();
   page.control.Command3_Click();
-  EXPECT_THAT(page.box.texts(), ElementsAre("end upload0 : ",
-                                            "error in Command3_Click : 35764 : Still executing last request\r\nLigne : 15"));
+  EXPECT_THAT(
+      page.box.texts(),
+      ElementsAre("end upload0 : ", "error in Command3_Click : 35764 : Still executing last request\r\nLigne : 15"));
   EXPECT_EQ(page.container.pointer(), MousePointer::Default);
 }
 
@@ -146,16 +147,16 @@ TEST_P(AnalyserUploadOutcome, IsReportedOnceTheTransferEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, AnalyserUploadOutcome,
-    testing::Values(
-        OutcomeCase{"StoredIdIsTheFirstLine", testsupport::httpReply("200 OK", "0000000000000007\r\nsecond line"),
-                    "file stored in the server : 0000000000000007", "0000000000000007"},
-        OutcomeCase{"AnyStatusBelow400Stored", testsupport::httpReply("201 Created", "new\nmore"),
-                    "file stored in the server : new", "new"},
-        OutcomeCase{"ServerErrorWithItsText",
-                    testsupport::httpReply("500 Internal Server Error", "disk full\r\ndetails"),
-                    "error code 500 : Internal Server Error : disk full", std::nullopt},
-        OutcomeCase{"RefusalWithoutText", testsupport::httpReply("400 Bad Request", ""), "error code 400 : Bad Request",
-                    std::nullopt}),
+    testing::Values(OutcomeCase{"StoredIdIsTheFirstLine",
+                                testsupport::httpReply("200 OK", "0000000000000007\r\nsecond line"),
+                                "file stored in the server : 0000000000000007", "0000000000000007"},
+                    OutcomeCase{"AnyStatusBelow400Stored", testsupport::httpReply("201 Created", "new\nmore"),
+                                "file stored in the server : new", "new"},
+                    OutcomeCase{"ServerErrorWithItsText",
+                                testsupport::httpReply("500 Internal Server Error", "disk full\r\ndetails"),
+                                "error code 500 : Internal Server Error : disk full", std::nullopt},
+                    OutcomeCase{"RefusalWithoutText", testsupport::httpReply("400 Bad Request", ""),
+                                "error code 400 : Bad Request", std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AnalyserUpload, ReferenceServersRefusalShowsItsStatusAndText) {

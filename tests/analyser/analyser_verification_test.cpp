@@ -62,11 +62,12 @@ TEST_F(AnalyserVerification, AllGoodListsTheNoErrorsLineAndRevealsTheUpload) {
 
 TEST_F(AnalyserVerification, RejectedFieldsCellsAndConditionsAreListedWithTheirExplanations) {
   Page page(host());
-  page.choose("ORD", writeTemplate(dir_, paragraphs({
-                                             "$$Order:Number$$ $$Order:Nope$$",
-                                             "$$table condition=\"Line:Order=Order:Id\"$$ $$Line:Qty$$ $$Line:Colour$$ $$end$$",
-                                             "$$table condition=\"Foo:Bar=Order:Id\"$$ $$Foo:x$$ $$end$$",
-                                         })));
+  page.choose(
+      "ORD", writeTemplate(dir_, paragraphs({
+                                     "$$Order:Number$$ $$Order:Nope$$",
+                                     "$$table condition=\"Line:Order=Order:Id\"$$ $$Line:Qty$$ $$Line:Colour$$ $$end$$",
+                                     "$$table condition=\"Foo:Bar=Order:Id\"$$ $$Foo:x$$ $$end$$",
+                                 })));
   page.control.Command2_Click();
 
   EXPECT_TRUE(page.box.texts().empty()) << page.box.texts()[0];
@@ -83,11 +84,10 @@ TEST_F(AnalyserVerification, RejectedFieldsCellsAndConditionsAreListedWithTheirE
 // table closed by "fin", keywords after it.
 TEST_F(AnalyserVerification, TemplateClosingItsTableWithFinAndNamingAFieldAlsoInARowPasses) {
   Page page(host());
-  const std::string path =
-      writeTemplate(dir_, paragraphs({"Order $$Order:Number$$ for $$Client:Name$$",
-                                      "$$table condition=\"Line:Order=Order:Id\"$$"}) +
-                              testsupport::table({{"$$Line:Product$$", "$$Order:Number$$", "$$Line:Qty$$"}}) +
-                              paragraphs({"$$fin$$", "Total $$Order:Total$$ for $$Client:Name$$ on $$Order:Date$$"}));
+  const std::string path = writeTemplate(
+      dir_, paragraphs({"Order $$Order:Number$$ for $$Client:Name$$", "$$table condition=\"Line:Order=Order:Id\"$$"}) +
+                testsupport::table({{"$$Line:Product$$", "$$Order:Number$$", "$$Line:Qty$$"}}) +
+                paragraphs({"$$fin$$", "Total $$Order:Total$$ for $$Client:Name$$ on $$Order:Date$$"}));
   page.choose("ORD", path);
   page.control.Command2_Click();
 
@@ -247,13 +247,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A keyword met again keeps one verdict: accepted twice stays
         // accepted, a rejection wins whatever its place, and the first
         // rejection's explanation is kept.
-        ReplyCase{"AcceptedTwiceStaysAccepted",
-                  "<r><field value=\"A:b\">good</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
-                  {},
-                  {"$OK"},
-                  "",
-                  true,
-                  "[A:b]"},
+        ReplyCase{
+            "AcceptedTwiceStaysAccepted",
+            "<r><field value=\"A:b\">good</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
+            {},
+            {"$OK"},
+            "",
+            true,
+            "[A:b]"},
         ReplyCase{"RejectionAfterAcceptanceWins",
                   "<r><field value=\"A:b\">good</field><field value=\"C\">good</field>"
                   "<table condition=\"c\"><cell value=\"A:b\">no such column</cell></table></r>",
@@ -262,21 +263,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "no such column",
                   false,
                   "[C]"},
-        ReplyCase{"AcceptanceAfterRejectionDoesNotUndoIt",
-                  "<r><field value=\"A:b\">bad</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
-                  {},
-                  {"A:b"},
-                  "bad",
-                  false,
-                  ""},
-        ReplyCase{"RejectedTwiceIsListedOnceWithTheFirstExplanation",
-                  "<r><field value=\"A:b\">bad</field><field value=\"C\">worse</field><field value=\"A:b\">other</field>"
-                  "<field value=\"D\">read on</field></r>",
-                  {},
-                  {"A:b", "C", "D"},
-                  "bad|worse|read on",
-                  false,
-                  ""},
+        ReplyCase{
+            "AcceptanceAfterRejectionDoesNotUndoIt",
+            "<r><field value=\"A:b\">bad</field><table condition=\"c\"><cell value=\"A:b\">good</cell></table></r>",
+            {},
+            {"A:b"},
+            "bad",
+            false,
+            ""},
+        ReplyCase{
+            "RejectedTwiceIsListedOnceWithTheFirstExplanation",
+            "<r><field value=\"A:b\">bad</field><field value=\"C\">worse</field><field value=\"A:b\">other</field>"
+            "<field value=\"D\">read on</field></r>",
+            {},
+            {"A:b", "C", "D"},
+            "bad|worse|read on",
+            false,
+            ""},
         ReplyCase{"ConditionRejectedTwiceIsListedOnce",
                   "<r><table condition=\"c\">first<cell value=\"L:x\">good</cell>second</table></r>",
                   {},
@@ -295,8 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         ReplyCase{"EmptyReplyIsAMissingObject", "", {"error in parser : 91 : "}, {}, "", false, ""},
         ReplyCase{"ReplyThatIsNotXml", "Internal error", {"error in parser : 91 : "}, {}, "", false, ""},
-        ReplyCase{"FieldWithoutChildIsAMissingObject", "<r><field value=\"A:b\"/></r>", {"error in parser : 91 : "},
-                  {}, "", false, ""},
+        ReplyCase{"FieldWithoutChildIsAMissingObject",
+                  "<r><field value=\"A:b\"/></r>",
+                  {"error in parser : 91 : "},
+                  {},
+                  "",
+                  false,
+                  ""},
         ReplyCase{"WhatWasReadBeforeTheFailureIsListed",
                   "<r><field value=\"C\">good</field><field value=\"D\">bad</field><field value=\"A:b\"/>"
                   "<field value=\"E\">never read</field></r>",

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 #include "apps_program.h"
 #include "command_output.h"
 

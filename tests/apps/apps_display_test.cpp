@@ -26,15 +26,17 @@ TEST_P(WithoutDisplay, SaysSoAndExitsWithOne) {
                         "{\"get\": \"oid\"}\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, std::string(command.prefix) + "no display to show the screen on: set DISPLAY (or "
-                                                   "QT_QPA_PLATFORM=offscreen)\n");
+  EXPECT_EQ(run.err, std::string(command.prefix) +
+                         "no display to show the screen on: set DISPLAY (or "
+                         "QT_QPA_PLATFORM=offscreen)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, WithoutDisplay,
     testing::Values(ScreenCommand{"AnalyserScreen", VEZEZIVAZ_BINARY, {}, "vezezivaz: "},
                     ScreenCommand{"HostWithScreen", TALVERO_BINARY, {"host", "--gui"}, "talvero: "},
-                    ScreenCommand{"PropertyPage", TALVERO_BINARY, {"properties", "control.bag"}, "talvero properties: "}),
+                    ScreenCommand{
+                        "PropertyPage", TALVERO_BINARY, {"properties", "control.bag"}, "talvero properties: "}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

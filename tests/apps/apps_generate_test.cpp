@@ -26,8 +26,8 @@ class GenerateCommand : public ::testing::Test {
     return talvero(args, cwd_.path(), environment);
   }
   std::vector<std::string> base(const std::vector<std::string>& oids) const {
-    std::vector<std::string> args = {"generate", "--type", "Order", "--template", orderTemplate, "--host",
-                                     server_->url()};
+    std::vector<std::string> args = {"generate",    "--type", "Order",       "--template",
+                                     orderTemplate, "--host", server_->url()};
     for (const auto& oid : oids) {
       args.push_back("--oid");
       args.push_back(oid);
@@ -97,8 +97,8 @@ TEST_F(GenerateCommand, BatchPassesEachObjectOnceAndSummarisesTheFailure) {
 TEST_F(GenerateCommand, OnATerminalTheBatchCountsItsDocuments) {
   std::vector<std::string> args = base({orderId(0), orderId(1)});
   args.push_back("--batch");
-  std::string command = "TEMP=" + testsupport::shellQuoted(temp_.path().string()) + " " +
-                        testsupport::shellQuoted(TALVERO_BINARY);
+  std::string command =
+      "TEMP=" + testsupport::shellQuoted(temp_.path().string()) + " " + testsupport::shellQuoted(TALVERO_BINARY);
   for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
   Outcome run = program("script", {"-qec", command, "/dev/null"}, cwd_.path());
   EXPECT_EQ(run.status, 0) << run.out;
@@ -182,16 +182,16 @@ TEST_F(GenerateCommand, PropertiesAreReadAndWrittenBack) {
   EXPECT_TRUE(contains(saved, "objectType=Order\n")) << saved;
 
   // The saved host serves the next run, which has no --host.
-  Outcome again = generate({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(1),
-                            "--properties", bag});
+  Outcome again =
+      generate({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(1), "--properties", bag});
   EXPECT_EQ(again.status, 0) << again.err;
   ASSERT_EQ(again.outLines().size(), 1u);
   EXPECT_TRUE(contains(testsupport::visibleText(again.outLines()[0]), orderNumber(1)));
 }
 
 TEST_F(GenerateCommand, ReportsGoToStandardErrorAndMakeTheStatusOne) {
-  Outcome down = generate({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0),
-                           "--host", "http://127.0.0.1:1/Corvane-dev"});
+  Outcome down = generate({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0), "--host",
+                           "http://127.0.0.1:1/Corvane-dev"});
   EXPECT_EQ(down.status, 1);
   EXPECT_EQ(down.out, "");
   EXPECT_TRUE(down.err.starts_with("talvero: Erreur lors du download du document : ")) << down.err;
@@ -272,9 +272,9 @@ TEST_F(GenerateCommand, OnTheScreenTheSaveFolderAndThePrintAreTheUsersChoices) {
 // command waits for the user to close the window, then prints the document.
 TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
   testsupport::PrivateXServer x;
-  std::string command = "env DISPLAY=" + x.display() + " QT_QPA_PLATFORM=xcb TEMP=" +
-                        testsupport::shellQuoted(temp_.path().string()) + " timeout 60 " +
-                        testsupport::shellQuoted(TALVERO_BINARY);
+  std::string command = "env DISPLAY=" + x.display() +
+                        " QT_QPA_PLATFORM=xcb TEMP=" + testsupport::shellQuoted(temp_.path().string()) +
+                        " timeout 60 " + testsupport::shellQuoted(TALVERO_BINARY);
   std::vector<std::string> args = base({orderId(0)});
   args.push_back("--gui");
   for (const std::string& arg : args) command += " " + testsupport::shellQuoted(arg);
@@ -319,16 +319,15 @@ TEST_F(GenerateCommand, LogsEveryObjectsOutcome) {
   const std::vector<std::string> lines = Outcome{0, log, ""}.outLines();
   ASSERT_EQ(lines.size(), 4u) << log;
   const std::string fields = "\ttalvero generate\tOrder\t";
-  EXPECT_TRUE(std::regex_search(lines[0], std::regex("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t")))
-      << lines[0];
+  EXPECT_TRUE(std::regex_search(lines[0], std::regex("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\t"))) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(fields + orderId(0) + "\t" + orderTemplate + "\tok")) << lines[0];
   EXPECT_TRUE(lines[1].ends_with(fields + orderId(1) + "\t" + orderTemplate + "\tok")) << lines[1];
   // The batch's summary, about no object.
   EXPECT_TRUE(lines[2].ends_with("\ttalvero generate\t\t\t" + std::string(orderTemplate) +
                                  "\tBilan : 2 documents faits, 0 enregistrés, 0 imprimés"))
       << lines[2];
-  EXPECT_TRUE(contains(lines[3], fields + orderId(2) + "\t" + orderTemplate +
-                                     "\tErreur lors du download du document : "))
+  EXPECT_TRUE(
+      contains(lines[3], fields + orderId(2) + "\t" + orderTemplate + "\tErreur lors du download du document : "))
       << lines[3];
   EXPECT_TRUE(contains(lines[3], "\\r\\nHôte : http://127.0.0.1:1/Corvane-dev")) << lines[3];
   // Nothing of the documents' contents.
@@ -337,8 +336,9 @@ TEST_F(GenerateCommand, LogsEveryObjectsOutcome) {
 
 TEST_F(GenerateCommand, ObjectsFromAFileOrStandardInputAndTheirShards) {
   testsupport::writeFile(cwd_ / "ids", orderId(0) + "\r\n\n  " + orderId(1) + " \n" + orderId(2) + "\n" + orderId(3));
-  const std::vector<std::string> fromFile = {"generate", "--type", "Order", "--template", orderTemplate, "--host",
-                                             server_->url(), "--batch", "--save-dir", "", "--oid-file", "ids"};
+  const std::vector<std::string> fromFile = {"generate",    "--type", "Order",        "--template",
+                                             orderTemplate, "--host", server_->url(), "--batch",
+                                             "--save-dir",  "",       "--oid-file",   "ids"};
   std::vector<std::string> second = fromFile;
   second.insert(second.end(), {"--shard", "1/3"});
   Outcome run = generate(second);

@@ -84,10 +84,10 @@ TEST_F(HostCommand, SingleRunAnswersEveryLineInOrderAndKeepsTheDocument) {
 
 TEST_F(HostCommand, BatchWaitsForTheClicksThatArriveWhileStartWaits) {
   auto lines = prologue(true);
-  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
-                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
-                             R"({"click": "Command5"})", setOid(1), R"({"call": "Start"})",
-                             R"({"call": "finTraitement"})"});
+  lines.insert(lines.end(),
+               {R"({"call": "Start"})", R"({"click": "Check1"})",
+                R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}", R"({"click": "Command5"})",
+                setOid(1), R"({"call": "Start"})", R"({"call": "finTraitement"})"});
   Outcome run = host(lines);
   EXPECT_EQ(run.status, 0) << run.out;
   const auto out = run.outLines();
@@ -106,16 +106,16 @@ TEST_F(HostCommand, BatchWaitsForTheClicksThatArriveWhileStartWaits) {
 // started: the summary says so and the status is 1.
 TEST_F(HostCommand, BquitWrittenWhileStartWaitsEndsTheBatchWithoutDocument) {
   auto lines = prologue(true);
-  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"set": "bquit", "value": true})",
-                             R"({"call": "finTraitement"})"});
+  lines.insert(lines.end(),
+               {R"({"call": "Start"})", R"({"set": "bquit", "value": true})", R"({"call": "finTraitement"})"});
   Outcome run = host(lines);
   EXPECT_EQ(run.status, 1) << run.out;
-  EXPECT_EQ(run.err, "Bilan : 0 documents faits, 0 enregistrés, 0 imprimés\nÉchecs :\n" + orderId(0) +
-                         " : non commencé\n");
+  EXPECT_EQ(run.err,
+            "Bilan : 0 documents faits, 0 enregistrés, 0 imprimés\nÉchecs :\n" + orderId(0) + " : non commencé\n");
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 4, out.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": true})",
-                                            R"({"result": null})", R"({"result": null})"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"result": true})", R"({"result": null})",
+                                            R"({"result": null})"}));
   EXPECT_TRUE(documentsIn(temp_.path()).empty());
 }
 
@@ -127,9 +127,8 @@ TEST_F(HostCommand, AnnulerSetsBquitRaisesQuitAndEndsTheWait) {
   EXPECT_TRUE(contains(run.err, orderId(0) + " : non commencé\n")) << run.err;
   const auto out = run.outLines();
   const std::vector<std::string> tail(out.end() - 5, out.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"event": "quit"})",
-                                            R"({"result": null})", R"({"result": null})",
-                                            R"({"result": true})"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{R"({"changed": "bquit"})", R"({"event": "quit"})", R"({"result": null})",
+                                            R"({"result": null})", R"({"result": true})"}));
 }
 
 // The host announces three objects and ends after two: the third was never
@@ -137,10 +136,10 @@ TEST_F(HostCommand, AnnulerSetsBquitRaisesQuitAndEndsTheWait) {
 TEST_F(HostCommand, AnnouncedBatchEndsWithItsSummaryAndTheObjectsNeverStarted) {
   auto lines = prologue(true);
   lines.insert(lines.begin(), {R"({"batch": 3})", R"({"set": "fileNames", "value": "object"})"});
-  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
-                             R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}",
-                             R"({"click": "Command5"})", setOid(1), R"({"call": "Start"})",
-                             R"({"call": "finTraitement"})"});
+  lines.insert(lines.end(),
+               {R"({"call": "Start"})", R"({"click": "Check1"})",
+                R"({"type": "Text1", "value": )" + text(saveFolder_.path().string()) + "}", R"({"click": "Command5"})",
+                setOid(1), R"({"call": "Start"})", R"({"call": "finTraitement"})"});
   Outcome run = host(lines);
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(run.err, "Bilan : 2 documents faits, 2 enregistrés, 0 imprimés\nÉchecs :\n? : non commencé\n");
@@ -200,7 +199,8 @@ class ScreenSession {
 // summary says so.
 TEST_F(HostCommand, ClosingTheWindowMidBatchEndsItWithItsSummary) {
   testsupport::PrivateXServer x;
-  ScreenSession session(cwd_.path(), {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "TEMP=" + temp_.path().string()});
+  ScreenSession session(cwd_.path(),
+                        {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", "TEMP=" + temp_.path().string()});
   auto lines = prologue(true);
   lines.insert(lines.begin(), R"({"batch": 3})");
   lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
@@ -253,15 +253,16 @@ TEST_F(HostCommand, FolderQuestionWaitsForItsAnswerAndNoKeepsTheBatchWaiting) {
 
 TEST_F(HostCommand, OnTheScreenTheSameLinesDriveTheControlAndAnswerItsBoxes) {
   auto lines = prologue(true);
-  lines.insert(lines.end(), {R"({"call": "Start"})", R"({"click": "Check1"})",
-                             R"({"type": "Text1", "value": "relative/folder"})", R"({"click": "Command5"})",
-                             R"({"answer": "OK"})", R"({"click": "Command4"})"});
+  lines.insert(lines.end(),
+               {R"({"call": "Start"})", R"({"click": "Check1"})", R"({"type": "Text1", "value": "relative/folder"})",
+                R"({"click": "Command5"})", R"({"answer": "OK"})", R"({"click": "Command4"})"});
   Outcome run = talvero({"host", "--gui"}, cwd_.path(), {"TEMP=" + temp_.path().string(), "QT_QPA_PLATFORM=offscreen"},
                         script(lines));
   EXPECT_EQ(run.status, 1) << run.err;
   const auto out = run.outLines();
-  const std::string box = R"({"box": {"text": "Le répertoire (relative/folder) n'existe pas!\r\n et n'est pas valide ! ", )"
-                          R"("title": "Repertoire non existant", "buttons": "OK", "icon": "exclamation"}})";
+  const std::string box =
+      R"({"box": {"text": "Le répertoire (relative/folder) n'existe pas!\r\n et n'est pas valide ! ", )"
+      R"("title": "Repertoire non existant", "buttons": "OK", "icon": "exclamation"}})";
   const auto shown = std::find(out.begin(), out.end(), box);
   ASSERT_NE(shown, out.end()) << run.out;
   EXPECT_EQ(std::vector<std::string>(shown + 1, out.end()),
@@ -273,12 +274,13 @@ TEST_F(HostCommand, OnTheScreenTheSameLinesDriveTheControlAndAnswerItsBoxes) {
 TEST_F(HostCommand, ABoxLeftUnansweredIsAnsweredAtEndOfInput) {
   Outcome run = host({R"({"call": "Start"})"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.outLines(),
-            (std::vector<std::string>{
-                R"({"event": "ready"})",
-                R"({"box": {"text": "erreur dans Start : 0 : hôte : http://localhost:8080/Corvane-dev\r\nà la ligne 0", )"
-                R"("title": "talvero", "buttons": "OK", "icon": "none"}})",
-                R"({"result": null})"}));
+  EXPECT_EQ(
+      run.outLines(),
+      (std::vector<std::string>{
+          R"({"event": "ready"})",
+          R"({"box": {"text": "erreur dans Start : 0 : hôte : http://localhost:8080/Corvane-dev\r\nà la ligne 0", )"
+          R"("title": "talvero", "buttons": "OK", "icon": "none"}})",
+          R"({"result": null})"}));
 }
 
 TEST_F(HostCommand, EndOfInputEndsAWaitingBatch) {
@@ -338,8 +340,9 @@ TEST_F(HostCommand, NamesCutByANulAreRefusedAndNoFileInTempIsReplaced) {
                       R"({"set": "objectType", "value": ".X11-unix\u0000x"})", R"({"call": "Start"})"});
   EXPECT_EQ(run.status, 1);
   const std::vector<std::string> out = run.outLines();
-  const std::string downloadBox = R"({"box": {"text": "Erreur lors du download du document : 0 : \r\nLigne 0\r\nHôte : )" +
-                                  server_->url() + R"(", "title": "talvero", "buttons": "OK", "icon": "none"}})";
+  const std::string downloadBox =
+      R"({"box": {"text": "Erreur lors du download du document : 0 : \r\nLigne 0\r\nHôte : )" + server_->url() +
+      R"(", "title": "talvero", "buttons": "OK", "icon": "none"}})";
   const std::string startBox = R"({"box": {"text": "erreur dans Start : 0 : hôte : )" + server_->url() +
                                R"(\r\nà la ligne 0", "title": "talvero", "buttons": "OK", "icon": "none"}})";
   EXPECT_NE(std::find(out.begin(), out.end(), downloadBox), out.end()) << run.out;
@@ -358,8 +361,9 @@ TEST_F(HostCommand, ALineLongerThan16MiBGetsAnErrorAndTheSessionGoesOn) {
   const std::string huge = R"({"get": ")" + std::string((std::size_t{16} << 20) + 10, 'x') + R"("})";
   Outcome run = host({huge, R"({"get": "objectType"})"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.outLines(), (std::vector<std::string>{R"({"event": "ready"})", R"({"error": "line longer than 16 MiB"})",
-                                                      R"({"result": "null"})"}));
+  EXPECT_EQ(run.outLines(),
+            (std::vector<std::string>{R"({"event": "ready"})", R"({"error": "line longer than 16 MiB"})",
+                                      R"({"result": "null"})"}));
 }
 
 struct MalformedCase {
@@ -375,9 +379,9 @@ class HostMalformedLines : public HostCommand, public ::testing::WithParamInterf
 TEST_P(HostMalformedLines, AreAnsweredWithAnErrorAndTheSessionGoesOn) {
   Outcome run = host({GetParam().line, R"({"set": "oid", "value": "0000000000000121"})"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.outLines(), (std::vector<std::string>{R"({"event": "ready"})",
-                                                      std::string(R"({"error": )") + GetParam().error + "}",
-                                                      R"({"changed": "oid"})", R"({"result": "0000000000000121"})"}));
+  EXPECT_EQ(run.outLines(),
+            (std::vector<std::string>{R"({"event": "ready"})", std::string(R"({"error": )") + GetParam().error + "}",
+                                      R"({"changed": "oid"})", R"({"result": "0000000000000121"})"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -397,8 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                       R"("unknown element \"Label8\": the user clicks Check1, Check2, Command1 to Command5")"},
         MalformedCase{"HiddenButton", R"({"click": "Command5"})", R"("\"Command5\" is disabled or hidden")"},
         MalformedCase{"UnknownMethod", R"({"call": "Stop"})", R"("unknown method \"Stop\"")"},
-        MalformedCase{"DownloadWithoutId", R"({"call": "download"})",
-                      R"("wrong type: \"download\" takes 1 argument")"},
+        MalformedCase{"DownloadWithoutId", R"({"call": "download"})", R"("wrong type: \"download\" takes 1 argument")"},
         MalformedCase{"AnswerWithoutBox", R"({"answer": "Yes"})", R"("no message box is open")"},
         MalformedCase{"UnknownRequest", R"({"jump": 1})",
                       R"("unknown request: expected set, get, call, click, type, answer or batch")"},

@@ -35,8 +35,7 @@ TEST_F(DesktopLinks, InstallWritesAValidEntryAndMakesItTheHandlerOfTalveroLinks)
   EXPECT_EQ(validation.status, 0) << validation.out << validation.err;
   EXPECT_EQ(validation.out + validation.err, "");
 
-  Outcome query = program("/usr/bin/xdg-mime", {"query", "default", "x-scheme-handler/talvero"}, home_.path(),
-                          user());
+  Outcome query = program("/usr/bin/xdg-mime", {"query", "default", "x-scheme-handler/talvero"}, home_.path(), user());
   EXPECT_EQ(query.out, "talvero-url.desktop\n") << query.err;
 }
 
@@ -66,22 +65,19 @@ TEST_P(RefusedOpenUrl, EndsBeforeAnythingIsShownOrFetched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, RefusedOpenUrl,
-    ::testing::Values(RefusedCase{"SaveFolder", "talvero:generate?type=Order&template=1&oid=2&saveDir=/tmp",
-                                  "link refused: a link may set host, type, template, oid and batch only"},
-                      RefusedCase{"Print", "talvero:generate?type=Order&template=1&oid=2&print=1",
-                                  "not \"print\""},
-                      RefusedCase{"NotHttp", "talvero:generate?host=ftp://x&type=Order&template=1&oid=2",
-                                  "http or https"},
-                      RefusedCase{"OtherScheme", "mailto:someone", "not a talvero: link"},
-                      RefusedCase{"TemplateCutByANul",
-                                  "talvero:generate?type=Order&template=victim%00&oid=0000000000000121",
-                                  "the template may not hold"},
-                      RefusedCase{"TypeCutByANul", "talvero:generate?type=.X11-unix%00x&template=1&oid=2",
-                                  "the type may not hold"},
-                      RefusedCase{"TypeAsAnOption", "talvero:generate?type=-rf&template=1&oid=2", "nor begin with -"},
-                      RefusedCase{"SecondServerOnAnotherLine",
-                                  "talvero:generate?host=http://a/x%0Ahttp://b/y&type=Order&template=1&oid=2",
-                                  "without blanks or control characters"}),
+    ::testing::Values(
+        RefusedCase{"SaveFolder", "talvero:generate?type=Order&template=1&oid=2&saveDir=/tmp",
+                    "link refused: a link may set host, type, template, oid and batch only"},
+        RefusedCase{"Print", "talvero:generate?type=Order&template=1&oid=2&print=1", "not \"print\""},
+        RefusedCase{"NotHttp", "talvero:generate?host=ftp://x&type=Order&template=1&oid=2", "http or https"},
+        RefusedCase{"OtherScheme", "mailto:someone", "not a talvero: link"},
+        RefusedCase{"TemplateCutByANul", "talvero:generate?type=Order&template=victim%00&oid=0000000000000121",
+                    "the template may not hold"},
+        RefusedCase{"TypeCutByANul", "talvero:generate?type=.X11-unix%00x&template=1&oid=2", "the type may not hold"},
+        RefusedCase{"TypeAsAnOption", "talvero:generate?type=-rf&template=1&oid=2", "nor begin with -"},
+        RefusedCase{"SecondServerOnAnotherLine",
+                    "talvero:generate?host=http://a/x%0Ahttp://b/y&type=Order&template=1&oid=2",
+                    "without blanks or control characters"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -15,10 +15,10 @@
 
 namespace {
 
-using testsupport::p;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testsupport::p;
 
 using testsupport::Outcome;
 
@@ -33,10 +33,11 @@ class MergeCommand : public ::testing::Test {
   void SetUp() override {
     testsupport::writeDocx(templatePath, p("Ville : $$City$$") + p("$$table condition=\"L:O=O:Id\"$$") +
                                              testsupport::table({{"$$L:Name$$"}}) + p("$$fin$$"));
-    testsupport::writeFile(valuesPath, "<values><field name=\"City\" value=\"Lyon\"/><table>"
-                                       "<row><cell name=\"L:Name\" value=\"a\" numCol=\"1\" numRow=\"1\"/></row>"
-                                       "<row><cell name=\"L:Name\" value=\"b\" numCol=\"1\" numRow=\"2\"/></row>"
-                                       "</table></values>");
+    testsupport::writeFile(valuesPath,
+                           "<values><field name=\"City\" value=\"Lyon\"/><table>"
+                           "<row><cell name=\"L:Name\" value=\"a\" numCol=\"1\" numRow=\"1\"/></row>"
+                           "<row><cell name=\"L:Name\" value=\"b\" numCol=\"1\" numRow=\"2\"/></row>"
+                           "</table></values>");
   }
 
   testsupport::TempDir dir;
@@ -99,7 +100,8 @@ TEST_P(MergeOverItsTemplate, IsRefusedAndTheTemplateStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, MergeOverItsTemplate,
-    ::testing::Values(OutputName{"SamePath", [](const std::string& templatePath, const testsupport::TempDir&) { return templatePath; }},
+    ::testing::Values(OutputName{"SamePath", [](const std::string& templatePath,
+                                                const testsupport::TempDir&) { return templatePath; }},
                       OutputName{"OtherSpelling",
                                  [](const std::string&, const testsupport::TempDir& d) {
                                    return (d / "." / "template.docx").string();
@@ -149,8 +151,8 @@ TEST_P(CorpusRoundTrip, MergesWithNoValuesAndLeavesNoKeyword) {
 
 std::vector<std::string> corpus() {
   std::vector<std::string> files;
-  for (const char* folder : {"fuzz/corpus/docx_package", "tests/merger/fixtures", "tests/scanner/fixtures",
-                             "tests/word/fixtures"}) {
+  for (const char* folder :
+       {"fuzz/corpus/docx_package", "tests/merger/fixtures", "tests/scanner/fixtures", "tests/word/fixtures"}) {
     for (const auto& entry : std::filesystem::directory_iterator(testsupport::sourceDir() / folder)) {
       const std::string extension = entry.path().extension().string();
       if (extension == ".docx" || extension == ".doc" || extension == ".rtf") files.push_back(entry.path().string());
@@ -215,40 +217,41 @@ TEST_P(PdfOver, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, PdfOver,
-    ::testing::Values(
-        PdfTarget{"Template", [](const testsupport::TempDir& d) { return (d / "template.docx").string(); },
-                  "is the template itself"},
-        PdfTarget{"TemplateHardLink",
-                  [](const testsupport::TempDir& d) {
-                    std::filesystem::create_hard_link(d / "template.docx", d / "link.pdf");
-                    return (d / "link.pdf").string();
-                  },
-                  "is the template itself"},
-        PdfTarget{"ValuesFile", [](const testsupport::TempDir& d) { return (d / "." / "values.xml").string(); },
-                  "is the values file itself"},
-        PdfTarget{"Output", [](const testsupport::TempDir& d) { return (d / "out.docx").string(); },
-                  "is the output itself"},
-        PdfTarget{"Fifo",
-                  [](const testsupport::TempDir& d) {
-                    ::mkfifo((d / "fifo.pdf").c_str(), 0600);
-                    return (d / "fifo.pdf").string();
-                  },
-                  "is not a regular file"},
-        PdfTarget{"SymbolicLink",
-                  [](const testsupport::TempDir& d) {
-                    testsupport::writeFile(d / "victim", "precious");
-                    std::filesystem::create_symlink(d / "victim", d / "linked.pdf");
-                    return (d / "linked.pdf").string();
-                  },
-                  "is not a regular file"},
-        PdfTarget{"Folder",
-                  [](const testsupport::TempDir& d) {
-                    std::filesystem::create_directory(d / "folder.pdf");
-                    return (d / "folder.pdf").string();
-                  },
-                  "is not a regular file"},
-        PdfTarget{"Device", [](const testsupport::TempDir&) { return std::string("/dev/null"); },
-                  "is not a regular file"}),
+    ::testing::Values(PdfTarget{"Template",
+                                [](const testsupport::TempDir& d) { return (d / "template.docx").string(); },
+                                "is the template itself"},
+                      PdfTarget{"TemplateHardLink",
+                                [](const testsupport::TempDir& d) {
+                                  std::filesystem::create_hard_link(d / "template.docx", d / "link.pdf");
+                                  return (d / "link.pdf").string();
+                                },
+                                "is the template itself"},
+                      PdfTarget{"ValuesFile",
+                                [](const testsupport::TempDir& d) { return (d / "." / "values.xml").string(); },
+                                "is the values file itself"},
+                      PdfTarget{"Output", [](const testsupport::TempDir& d) { return (d / "out.docx").string(); },
+                                "is the output itself"},
+                      PdfTarget{"Fifo",
+                                [](const testsupport::TempDir& d) {
+                                  ::mkfifo((d / "fifo.pdf").c_str(), 0600);
+                                  return (d / "fifo.pdf").string();
+                                },
+                                "is not a regular file"},
+                      PdfTarget{"SymbolicLink",
+                                [](const testsupport::TempDir& d) {
+                                  testsupport::writeFile(d / "victim", "precious");
+                                  std::filesystem::create_symlink(d / "victim", d / "linked.pdf");
+                                  return (d / "linked.pdf").string();
+                                },
+                                "is not a regular file"},
+                      PdfTarget{"Folder",
+                                [](const testsupport::TempDir& d) {
+                                  std::filesystem::create_directory(d / "folder.pdf");
+                                  return (d / "folder.pdf").string();
+                                },
+                                "is not a regular file"},
+                      PdfTarget{"Device", [](const testsupport::TempDir&) { return std::string("/dev/null"); },
+                                "is not a regular file"}),
     [](const ::testing::TestParamInfo<PdfTarget>& test) { return std::string(test.param.name); });
 
 TEST_F(MergeCommand, AnOutputOverTheValuesFileIsRefused) {
@@ -317,7 +320,8 @@ TEST_F(MergeWithAmounts, WithoutLibreOfficeThePdfFailsClearlyAndTheDocumentStays
   Outcome outcome =
       talvero({"merge", templatePath, valuesPath, "-o", outPath, "--pdf", pdf}, "PATH=" + (dir / "nowhere").string());
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_THAT(outcome.err, HasSubstr("no PDF written to " + pdf + " (53 : File not found (soffice: LibreOffice is "
+  EXPECT_THAT(outcome.err, HasSubstr("no PDF written to " + pdf +
+                                     " (53 : File not found (soffice: LibreOffice is "
                                      "not installed"));
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_TRUE(std::filesystem::exists(outPath));
@@ -325,8 +329,11 @@ TEST_F(MergeWithAmounts, WithoutLibreOfficeThePdfFailsClearlyAndTheDocumentStays
 
 TEST_F(MergeCommand, UsageErrorsAndHelp) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"merge"}, {"merge", templatePath, valuesPath}, {"merge", templatePath, "-o", outPath},
-        {"merge", templatePath, valuesPath, "-o"}, {"merge", templatePath, valuesPath, "-o", outPath, "--fast"},
+       {std::vector<std::string>{"merge"},
+        {"merge", templatePath, valuesPath},
+        {"merge", templatePath, "-o", outPath},
+        {"merge", templatePath, valuesPath, "-o"},
+        {"merge", templatePath, valuesPath, "-o", outPath, "--fast"},
         {"merge", templatePath, valuesPath, "-o", outPath, "--print-command", " "}}) {
     Outcome outcome = talvero(args);
     EXPECT_EQ(outcome.status, 2) << args.size();
@@ -335,7 +342,8 @@ TEST_F(MergeCommand, UsageErrorsAndHelp) {
   Outcome help = talvero({"merge", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.out, HasSubstr("Exit status: 0 when no message was shown, 1 otherwise, 2 for a usage error."));
-  EXPECT_THAT(talvero({"--help"}).out, HasSubstr("merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]"));
+  EXPECT_THAT(talvero({"--help"}).out,
+              HasSubstr("merge TEMPLATE VALUES.xml -o OUT [--pdf OUT.pdf] [--keep-fields] [--print]"));
   EXPECT_FALSE(std::filesystem::exists(outPath));
 }
 

@@ -64,7 +64,9 @@ TEST_F(Printing, MergePrintsOneJobAndReturnsOnceTheServerCompletedIt) {
 class Background {
  public:
   Background(const fs::path& dir, const std::vector<std::string>& args, const std::vector<std::string>& environment)
-      : ended_(dir / "ended"), err_(dir / "err"), pid_(dir / "pid"),
+      : ended_(dir / "ended"),
+        err_(dir / "err"),
+        pid_(dir / "pid"),
         program_("/bin/sh", {"-c", command(args, environment)}) {}
   bool ended() const { return fs::exists(ended_); }
   int status() { return std::stoi(program_.readLine()); }
@@ -133,11 +135,12 @@ TEST_F(Printing, FailuresAreReportedAsTheMergesWithTheirCause) {
     std::string cause;
   };
   const std::string kMerge = "talvero: Erreur lors de la fusion (4198 : Command failed (";
-  for (const Case& c : {Case{{"--printer", "nowhere"}, {}, "the print server at " + cups.server() +
-                                                               " has no printer named \"nowhere\")."},
-                        Case{{}, {"CUPS_SERVER=127.0.0.1:1"}, "no print server answers at 127.0.0.1:1: "},
-                        Case{{}, {}, "no printer was chosen and the print server at " + cups.server() +
-                                         " has no default printer)."}}) {
+  for (const Case& c :
+       {Case{{"--printer", "nowhere"},
+             {},
+             "the print server at " + cups.server() + " has no printer named \"nowhere\")."},
+        Case{{}, {"CUPS_SERVER=127.0.0.1:1"}, "no print server answers at 127.0.0.1:1: "},
+        Case{{}, {}, "no printer was chosen and the print server at " + cups.server() + " has no default printer)."}}) {
     std::vector<std::string> environment = cups.environment();
     environment.insert(environment.end(), c.environment.begin(), c.environment.end());
     Outcome run = merge(c.printing, environment);
@@ -160,8 +163,8 @@ TEST_F(Printing, AServerWithoutPrintersSaysSo) {
 // Every demo order (the generator's tests print a batch of five).
 TEST_F(Printing, ABatchPrintsEveryDocumentWithItsOwnText) {
   DemoServerProcess server;
-  std::vector<std::string> args = {"generate", "--type", "Order", "--template", orderTemplate, "--host", server.url(),
-                                   "--batch", "--print", "--printer", "office"};
+  std::vector<std::string> args = {"generate",   "--type",  "Order",   "--template", orderTemplate, "--host",
+                                   server.url(), "--batch", "--print", "--printer",  "office"};
   for (int k = 0; k < 4; ++k) args.insert(args.end(), {"--oid", orderId(k)});
   Outcome run = talvero(args);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -177,8 +180,8 @@ TEST_F(Printing, ABatchPrintsEveryDocumentWithItsOwnText) {
 TEST_F(Printing, SigtermEndsABatchAfterTheDocumentBeingPrinted) {
   DemoServerProcess server;
   cups.disable("office");
-  std::vector<std::string> args = {"generate", "--type", "Order", "--template", orderTemplate, "--host", server.url(),
-                                   "--batch", "--print", "--printer", "office"};
+  std::vector<std::string> args = {"generate",   "--type",  "Order",   "--template", orderTemplate, "--host",
+                                   server.url(), "--batch", "--print", "--printer",  "office"};
   for (int k = 0; k < 3; ++k) args.insert(args.end(), {"--oid", orderId(k)});
   std::vector<std::string> environment = cups.environment();
   environment.push_back("TEMP=" + dir.path().string());

@@ -42,8 +42,8 @@ class DemoServerProcess {
             .status != 0) {
       throw std::runtime_error("no demo database");
     }
-    server_ = std::make_unique<testsupport::RunningProgram>(
-        TALVERO_SERVER_BINARY, std::vector<std::string>{"--db", db, "--port", "0"});
+    server_ = std::make_unique<testsupport::RunningProgram>(TALVERO_SERVER_BINARY,
+                                                            std::vector<std::string>{"--db", db, "--port", "0"});
     const std::string line = server_->readLine();
     std::smatch match;
     if (!std::regex_search(line, match, std::regex("on (http://\\S+) "))) throw std::runtime_error(line);

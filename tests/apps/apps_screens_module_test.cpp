@@ -95,12 +95,13 @@ TEST_P(ScreensModule, MissingInTheModulesFolderIsReportedAndNotLookedForElsewher
   fs::copy_file(built, copy);
   ASSERT_TRUE(fs::exists(modules / GetParam().module));
   fs::copy_file(modules / GetParam().module, dir_ / "bin" / GetParam().module);
-  Outcome outcome = appstest::program(copy.string(), GetParam().args(dir_), modules,
-                                      {"LD_LIBRARY_PATH=" + modules.string()});
+  Outcome outcome =
+      appstest::program(copy.string(), GetParam().args(dir_), modules, {"LD_LIBRARY_PATH=" + modules.string()});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_THAT(outcome.err, HasSubstr(GetParam().failureLine));
-  EXPECT_THAT(outcome.err,
-              HasSubstr(((dir_ / "bin") / TALVERO_MODULES_FROM_PROGRAM / GetParam().module).lexically_normal().string()));
+  EXPECT_THAT(
+      outcome.err,
+      HasSubstr(((dir_ / "bin") / TALVERO_MODULES_FROM_PROGRAM / GetParam().module).lexically_normal().string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScreensModule,

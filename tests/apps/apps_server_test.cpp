@@ -185,9 +185,10 @@ TEST(ServerProgram, MemoryAfterTwentyOfTheLargestUploadsStaysNearItsStart) {
   // AddressSanitizer's allocator keeps what is freed in a quarantine of its
   // own: the bound is on what the server holds, so it gives memory back at once.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  ::setenv("ASAN_OPTIONS",
-           ((asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0:allocator_release_to_os_interval_ms=0").c_str(),
-           1);
+  ::setenv(
+      "ASAN_OPTIONS",
+      ((asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=0:allocator_release_to_os_interval_ms=0").c_str(),
+      1);
 #endif
   ServingProgram server;
   ASSERT_GT(server.port(), 0);
@@ -198,10 +199,11 @@ TEST(ServerProgram, MemoryAfterTwentyOfTheLargestUploadsStaysNearItsStart) {
   const char* codes[] = {"ORD", "CLI", "LIN"};
   for (int i = 0; i < 20; ++i) ASSERT_THAT(server.upload(codes[i % 3], largest), testing::StartsWith("HTTP/1.1 200 "));
   const long after = server.resident();
-  std::printf("server memory: %.1f MB at its start, %.1f MB after 17 refused uploads of %.1f MB (150,000 entries) "
-              "and 20 stored ones of %.1f MB\n",
-              static_cast<double>(start) / 1e6, static_cast<double>(after) / 1e6,
-              static_cast<double>(many.size()) / 1e6, static_cast<double>(largest.size()) / 1e6);
+  std::printf(
+      "server memory: %.1f MB at its start, %.1f MB after 17 refused uploads of %.1f MB (150,000 entries) "
+      "and 20 stored ones of %.1f MB\n",
+      static_cast<double>(start) / 1e6, static_cast<double>(after) / 1e6, static_cast<double>(many.size()) / 1e6,
+      static_cast<double>(largest.size()) / 1e6);
   EXPECT_LT(after - start, 50'000'000L);
 }
 

@@ -52,9 +52,9 @@ class SiteSettings : public testing::TestWithParam<LayerCase> {
 
 TEST_P(SiteSettings, GenerateUsesTheWinningHost) {
   const std::vector<std::string> environment = arrange("talvero/control.properties");
-  const Outcome run = talvero(withOption({"generate", "--type", "Order", "--template", orderTemplate, "--oid",
-                                          orderId(0)}),
-                              dir_.path(), environment);
+  const Outcome run =
+      talvero(withOption({"generate", "--type", "Order", "--template", orderTemplate, "--oid", orderId(0)}),
+              dir_.path(), environment);
   EXPECT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.outLines().size(), 1u) << run.err;
   EXPECT_TRUE(contains(testsupport::visibleText(run.outLines()[0]), "Order " + orderNumber(0)));
@@ -91,14 +91,21 @@ TEST(SiteSettingsConfig, TellsEachSettingAndItsSource) {
   EXPECT_EQ(config.status, 0) << config.err;
   EXPECT_EQ(config.err, "");
   const std::string file = "/talvero/control.properties";
-  EXPECT_EQ(config.out, "oid=0000000000000000\t(default)\n"
-                        "mid=0000000000000000\t(default)\n"
-                        "objectType=null\t(default)\n"
-                        "host=http://site-a\t" + (dir / "site-a").string() + file + "\n"
-                        "batchProcess=False\t" + (dir / "user").string() + file + "\n"
-                        "bquit=False\t(default)\n"
-                        "keepFields=True\t" + (dir / "site-b").string() + file + "\n"
-                        "fileNames=stamp\t(default)\n");
+  EXPECT_EQ(config.out,
+            "oid=0000000000000000\t(default)\n"
+            "mid=0000000000000000\t(default)\n"
+            "objectType=null\t(default)\n"
+            "host=http://site-a\t" +
+                (dir / "site-a").string() + file +
+                "\n"
+                "batchProcess=False\t" +
+                (dir / "user").string() + file +
+                "\n"
+                "bquit=False\t(default)\n"
+                "keepFields=True\t" +
+                (dir / "site-b").string() + file +
+                "\n"
+                "fileNames=stamp\t(default)\n");
 }
 
 }  // namespace

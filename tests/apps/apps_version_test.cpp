@@ -25,13 +25,14 @@ TEST_P(VersionOption, PrintsTheVersionAndTheRevision) {
       appstest::program(GetParam().binary, {"--version"}, dir.path(), {"DISPLAY=", "PATH=/nonexistent"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string(GetParam().program) +
-                                                   " [0-9]+\\.[0-9]+ \\(revision [0-9A-Za-z._-]+\\)\n")))
+  EXPECT_TRUE(std::regex_match(
+      run.out, std::regex(std::string(GetParam().program) + " [0-9]+\\.[0-9]+ \\(revision [0-9A-Za-z._-]+\\)\n")))
       << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, VersionOption,
-                         testing::Values(VersionCase{"talvero", TALVERO_BINARY}, VersionCase{"vezezivaz", VEZEZIVAZ_BINARY},
+                         testing::Values(VersionCase{"talvero", TALVERO_BINARY},
+                                         VersionCase{"vezezivaz", VEZEZIVAZ_BINARY},
                                          VersionCase{"talvero-server", TALVERO_SERVER_BINARY}),
                          [](const testing::TestParamInfo<VersionCase>& each) {
                            std::string name = each.param.program;

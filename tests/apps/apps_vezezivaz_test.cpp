@@ -25,7 +25,9 @@ class VezezivazProgram : public testing::Test {
   static std::string host() { return server_->url(); }
   static const appstest::DemoServerProcess& server() { return *server_; }
 
-  Outcome run(const std::vector<std::string>& args) const { return appstest::program(VEZEZIVAZ_BINARY, args, dir_.path()); }
+  Outcome run(const std::vector<std::string>& args) const {
+    return appstest::program(VEZEZIVAZ_BINARY, args, dir_.path());
+  }
   std::string templateWith(const std::string& text, const std::string& name = "t.docx") const {
     testsupport::writeDocx(dir_ / name, testsupport::p(text));
     return (dir_ / name).string();
@@ -95,10 +97,11 @@ TEST_F(VezezivazProgram, CheckListsTheRejectedKeywords) {
 // XML reading turns every line break into a line feed before the control
 // sees it.
 TEST_F(VezezivazProgram, ExplainEscapesBackslashesAndLineBreaks) {
-  RawPeer peer(Behaviour::Reply,
-               testsupport::httpReply("200 OK", "<r><field value=\"A:b\">C:\\dir\nnext line</field>"
-                                                "<field value=\"C:d\">a &lt; b</field></r>"));
-  Outcome check = run({"check", templateWith("$$A:b$$ $$C:d$$"), "--table", "ORD", "--host", peer.url("/b"), "--explain"});
+  RawPeer peer(Behaviour::Reply, testsupport::httpReply("200 OK",
+                                                        "<r><field value=\"A:b\">C:\\dir\nnext line</field>"
+                                                        "<field value=\"C:d\">a &lt; b</field></r>"));
+  Outcome check =
+      run({"check", templateWith("$$A:b$$ $$C:d$$"), "--table", "ORD", "--host", peer.url("/b"), "--explain"});
   EXPECT_EQ(check.status, 1);
   EXPECT_EQ(check.out, "A:b\tC:\\\\dir\\nnext line\nC:d\ta &lt; b\n");
 }
@@ -144,7 +147,8 @@ TEST_P(VezezivazPassing, CheckExitsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Templates, VezezivazPassing,
                          testing::Values(PassingTemplate{"DemoOrder", "src/server/demo/order.docx", "ORD"},
                                          PassingTemplate{"DemoClient", "src/server/demo/client.docx", "CLI"},
-                                         PassingTemplate{"LibreOfficeOdt", "tests/word/fixtures/order_template.odt", "ORD"},
+                                         PassingTemplate{"LibreOfficeOdt", "tests/word/fixtures/order_template.odt",
+                                                         "ORD"},
                                          PassingTemplate{"FieldAlsoInARowAndKeywordsAfterFin", "", "ORD"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -152,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, VezezivazPassing,
 // the server lists.
 TEST_F(VezezivazProgram, UploadPrintsTheStoredIdThatGeneratesAndIsListed) {
   const std::string path = (dir_ / "order.ott").string();
-  testsupport::writeFile(path, testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/order_template.ott"));
+  testsupport::writeFile(path,
+                         testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/order_template.ott"));
   Outcome check = run({"check", path, "--table", "ORD", "--host", host(), "--upload"});
   ASSERT_EQ(check.status, 0) << check.err;
   ASSERT_EQ(check.outLines().size(), 2u) << check.out;
@@ -161,18 +166,17 @@ TEST_F(VezezivazProgram, UploadPrintsTheStoredIdThatGeneratesAndIsListed) {
   EXPECT_EQ(check.err, "vezezivaz: end upload0 : \nvezezivaz: file stored in the server : " + id + "\n");
 
   testsupport::TempDir temp;
-  Outcome generate = appstest::talvero({"generate", "--type", "Order", "--template", id, "--oid", appstest::orderId(0),
-                                        "--host", host()},
-                                       dir_.path(), {"TEMP=" + temp.path().string()});
+  Outcome generate = appstest::talvero(
+      {"generate", "--type", "Order", "--template", id, "--oid", appstest::orderId(0), "--host", host()}, dir_.path(),
+      {"TEMP=" + temp.path().string()});
   ASSERT_EQ(generate.status, 0) << generate.err;
   ASSERT_EQ(generate.outLines().size(), 1u) << generate.out;
   EXPECT_THAT(testsupport::visibleText(generate.outLines()[0]), HasSubstr("Order " + appstest::orderNumber(0)));
 
   Outcome listed = appstest::program(TALVERO_SERVER_BINARY, {"--db", server().database(), "--templates"}, dir_.path());
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_THAT(listed.out, testing::ContainsRegex(id + "\tORD\t" +
-                                                  std::to_string(testsupport::readFile(path).size()) +
-                                                  "\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\n"));
+  EXPECT_THAT(listed.out, testing::ContainsRegex(id + "\tORD\t" + std::to_string(testsupport::readFile(path).size()) +
+                                                 "\t[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\n"));
 }
 
 TEST_F(VezezivazProgram, CheckWithoutATableAsksForOne) {
@@ -198,8 +202,8 @@ TEST_F(VezezivazProgram, UploadRunsWhenNothingWasRejectedAndWaitsForTheTransfer)
 }
 
 TEST_F(VezezivazProgram, UploadFailureArrivesBeforeTheProgramEnds) {
-  RawPeer peer(std::vector<testsupport::PeerAnswer>{
-      {Behaviour::Reply, testsupport::httpReply("200 OK", "<dataBase/>")}, {Behaviour::Reset, ""}});
+  RawPeer peer(std::vector<testsupport::PeerAnswer>{{Behaviour::Reply, testsupport::httpReply("200 OK", "<dataBase/>")},
+                                                    {Behaviour::Reset, ""}});
   Outcome check = run({"check", templateWith("$$A:b$$"), "--table", "LIN", "--host", peer.url("/b"), "--upload"});
   EXPECT_EQ(check.status, 1);
   EXPECT_THAT(check.err, StartsWith("vezezivaz: end upload0 : \nvezezivaz: error code -"));

@@ -108,7 +108,10 @@ TEST(BatchOptions, TheFolderQuestionsThreeOutcomes) {
   testsupport::TempDir dir;
   const std::string missing = (dir / "out").string();
   const std::string question = "Le répertoire (" + missing + ") n'existe pas!\r\nvoulez vous le créer ? ";
-  struct Case { platform::Answer answer; bool created; };
+  struct Case {
+    platform::Answer answer;
+    bool created;
+  };
   for (const Case& c : {Case{platform::Answer::Yes, true}, Case{platform::Answer::No, false}}) {
     ConfiguringPage page;
     page.chooseFolder(missing);

@@ -12,11 +12,18 @@
 using namespace generator;
 
 TEST(RunStamp, WritesSevenSignificantDigitsOfTheSinglePrecisionValue) {
-  struct Case { double seconds; std::string text; };
+  struct Case {
+    double seconds;
+    std::string text;
+  };
   const Case cases[] = {
-      {45123.45, "45123,45"},  {45123.0, "45123"},     {45123.5, "45123,5"},
+      {45123.45, "45123,45"},
+      {45123.0, "45123"},
+      {45123.5, "45123,5"},
       {45123.456, "45123,46"},  // single precision holds 45123.457...
-      {3723.1234, "3723,123"}, {86399.99, "86399,99"}, {0.5, "0,5"},
+      {3723.1234, "3723,123"},
+      {86399.99, "86399,99"},
+      {0.5, "0,5"},
       {0.0, "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(RunStamp::of(c.seconds).text(','), c.text) << c.seconds;
@@ -24,7 +31,10 @@ TEST(RunStamp, WritesSevenSignificantDigitsOfTheSinglePrecisionValue) {
 }
 
 TEST(RunStamp, NextStepsTheLastDigit) {
-  struct Case { double seconds; std::string next; };
+  struct Case {
+    double seconds;
+    std::string next;
+  };
   const Case cases[] = {{45123.45, "45123,46"}, {45123.99, "45124"}, {45123.0, "45123,01"}, {9.999999, "10"}};
   for (const auto& c : cases) EXPECT_EQ(RunStamp::of(c.seconds).next().text(','), c.next) << c.seconds;
 }

@@ -45,7 +45,9 @@ TEST(ControlCreation, ShowsTheInitialPanelAndNotifiesBquit) {
 }
 
 TEST(ControlProperties, HostBeginningWithASlashBecomesAnHttpUrl) {
-  struct Case { std::string written, stored; };
+  struct Case {
+    std::string written, stored;
+  };
   const Case cases[] = {
       {"/srv.example:8080/Corvane", "http://srv.example:8080/Corvane"},
       {"//srv/app", "http:///srv/app"},
@@ -167,7 +169,11 @@ TEST(ControlPersistence, FileNamesTakesOnlyItsTwoRules) {
 }
 
 TEST(ControlPersistence, FlagsAreReadAsBooleans) {
-  struct Case { std::string text; bool value; bool fails; };
+  struct Case {
+    std::string text;
+    bool value;
+    bool fails;
+  };
   const Case cases[] = {{"True", true, false}, {"false", false, false}, {"-1", true, false},
                         {"0", false, false},   {"1", true, false},      {"yes", false, true}};
   for (const auto& c : cases) {

@@ -55,9 +55,8 @@ class GenerationRun : public DemoServerTest {
     peer.Get("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& answer) {
       answer.set_content(templateBytes, "application/msword");
     });
-    peer.Post("/Corvane-dev/ValueReader", [&](const httplib::Request&, httplib::Response& answer) {
-      answer.set_content(reply, "text/xml");
-    });
+    peer.Post("/Corvane-dev/ValueReader",
+              [&](const httplib::Request&, httplib::Response& answer) { answer.set_content(reply, "text/xml"); });
     const int port = peer.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { peer.listen_after_bind(); });
     while (!peer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -211,8 +210,9 @@ TEST_F(GenerationRun, BatchPrintSendsEveryDocumentToThePrinter) {
 // break a line or pass for an option.
 TEST_F(GenerationRun, RefusedIdentifiersAndTypesStayOutOfFileNames) {
   testsupport::writeFile(temp_ / ".X11-unix", "an entry of TEMP");
-  const std::vector<std::string> refused{"../evil", "a/b", "a\\b", "..", std::string(".X11-unix\0x", 11),
-                                         std::string("victim\0", 7), "Order\nx", "Order\x1b", "Order\x7f", "-rf"};
+  const std::vector<std::string> refused{
+      "../evil",  "a/b",       "a\\b",      "..", std::string(".X11-unix\0x", 11), std::string("victim\0", 7),
+      "Order\nx", "Order\x1b", "Order\x7f", "-rf"};
   for (const std::string& bad : refused) {
     Page page;
     display(page);
@@ -261,7 +261,8 @@ TEST_F(GenerationRun, ASecondStartForTheSameOidFailsWithoutADocument) {
   page->Start();
   EXPECT_EQ(page.box.texts(),
             std::vector<std::string>{"erreur dans Start : 457 : This key is already associated with an element of "
-                                     "this collectionhôte : " + host() + "\r\nà la ligne 8"});
+                                     "this collectionhôte : " +
+                                     host() + "\r\nà la ligne 8"});
   EXPECT_EQ(page->documentFiles().Items(), std::vector<std::string>{first});
   EXPECT_EQ(page->valueFiles().Count(), 1);
 }
@@ -279,8 +280,9 @@ TEST_F(GenerationRun, AStartForATypeNeverDownloadedRegistersItEmptyAndFinTraitem
 
   page.box.clear();
   page->finTraitement();
-  EXPECT_EQ(page.box.texts(), std::vector<std::string>{"erreur dans finTraitement : 53 : File not foundhôte : " +
-                                                       host() + "\r\nà la ligne 3"});
+  EXPECT_EQ(
+      page.box.texts(),
+      std::vector<std::string>{"erreur dans finTraitement : 53 : File not foundhôte : " + host() + "\r\nà la ligne 3"});
   EXPECT_TRUE(page->appli);  // not quit after the failure
 }
 
@@ -313,9 +315,10 @@ TEST_F(GenerationRun, AnUnknownTemplateIsADownloadFailureNamingTheStatus) {
   page->objectType("Order");
   page->download("0000000000009999");
   ASSERT_EQ(page.box.messages().size(), 1u);
-  EXPECT_EQ(page.box.texts()[0], "Erreur lors du download du document : 404 : The server sent no template "
-                                 "0000000000009999 (the server answered 404 Not Found)\r\nLigne 6\r\nHôte : " +
-                                     host());
+  EXPECT_EQ(page.box.texts()[0],
+            "Erreur lors du download du document : 404 : The server sent no template "
+            "0000000000009999 (the server answered 404 Not Found)\r\nLigne 6\r\nHôte : " +
+                host());
   EXPECT_FALSE(fs::exists(page->templateFiles().Items()[0]));
   page->Start();
   ASSERT_EQ(page.box.messages().size(), 2u);
@@ -325,9 +328,11 @@ TEST_F(GenerationRun, AnUnknownTemplateIsADownloadFailureNamingTheStatus) {
 }
 
 TEST_F(GenerationRun, TheTemplateIdentifierIsEncodedInTheDownloadUrl) {
-  struct Case { std::string id, query; };
-  const Case cases[] = {{"0000000000000001", "0000000000000001"}, {"a&b=c", "a%26b%3Dc"},
-                        {"x#y?z w", "x%23y%3Fz%20w"}, {"é", "%C3%A9"}};
+  struct Case {
+    std::string id, query;
+  };
+  const Case cases[] = {
+      {"0000000000000001", "0000000000000001"}, {"a&b=c", "a%26b%3Dc"}, {"x#y?z w", "x%23y%3Fz%20w"}, {"é", "%C3%A9"}};
   for (const auto& c : cases) {
     Page page;
     display(page);
@@ -377,8 +382,9 @@ TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWriteAndTheFailur
   std::thread serving([&] { peer.listen_after_bind(); });
   while (!peer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  for (const auto& [answer, ending] : {std::pair<int, std::string>{200, "(the value document is empty)\r\n"},
-                                       {404, "(the value document is empty) (the server answered 404 Not Found)\r\n"}}) {
+  for (const auto& [answer, ending] :
+       {std::pair<int, std::string>{200, "(the value document is empty)\r\n"},
+        {404, "(the value document is empty) (the server answered 404 Not Found)\r\n"}}) {
     status = answer;
     Page page;
     display(page);
@@ -400,7 +406,8 @@ TEST_F(GenerationRun, AReplyThatIsNotXmlGivesTheMergerNothingToWriteAndTheFailur
 
 TEST_F(GenerationRun, TheValueFileKeepsTheReplysBytes) {
   const std::string reply =
-      "<object>\r\n  <!-- as sent -->\r\n  <field name=\"Order:Number\" value=\"A&amp;B &#233;t&#xE9;\"/>\r\n</object>\r\n";
+      "<object>\r\n  <!-- as sent -->\r\n  <field name=\"Order:Number\" value=\"A&amp;B "
+      "&#233;t&#xE9;\"/>\r\n</object>\r\n";
   testsupport::TempDir dir;
   testsupport::writeDocx(dir / "number.docx", testsupport::p("Order $$Order:Number$$"));
   Page page;
@@ -436,7 +443,8 @@ TEST_F(GenerationRun, RunsWithinOneStampGetNamesOfTheirOwn) {
             (std::vector<std::string>{tempPath("object45123,45.xml"), tempPath("object45123,46.xml"),
                                       tempPath("object45123,47.xml")}));
   for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(contains(testsupport::visibleText(page->documentFiles().Items()[static_cast<std::size_t>(k)]), demoOrderNumber(k)));
+    EXPECT_TRUE(contains(testsupport::visibleText(page->documentFiles().Items()[static_cast<std::size_t>(k)]),
+                         demoOrderNumber(k)));
   }
   EXPECT_EQ(testsupport::readFile(temp_ / "Order45123,45.doc"), "an earlier document");
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "generator/headless_surface.h"
 #include "generator/detail/panels.h"
+#include "generator/headless_surface.h"
 
 using namespace generator;
 using E = Element;

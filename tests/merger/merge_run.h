@@ -11,9 +11,9 @@
 
 #include "command_output.h"
 #include "docx_builder.h"
-#include "process.h"
 #include "merger/xml_parser.h"
 #include "platform/message_box.h"
+#include "process.h"
 #include "recording_message_box.h"
 #include "template/xml_text.h"
 #include "word/application.h"
@@ -99,7 +99,9 @@ struct MergeRun {
   merger::XmlParser parser{box};
   int generated = 0;
 
-  MergeRun() { parser.docGenerated.subscribe([this] { ++generated; }); }
+  MergeRun() {
+    parser.docGenerated.subscribe([this] { ++generated; });
+  }
 
   // Merges and returns the visible text of the result ("" when none was saved).
   std::string merge(const std::string& body, const std::string& valuesText) {

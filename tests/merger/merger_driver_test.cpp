@@ -10,16 +10,16 @@
 namespace mergetest {
 namespace {
 
-using testsupport::p;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testsupport::p;
 
 TEST(MergeDriver, ARootWithoutChildrenStillCleansUpSavesAndRaisesTheEvent) {
   MergeRun run;
   // No keyword survives, whatever character it begins with.
-  std::string text =
-      run.merge(p("$$table condition=\"A=B\"$$") + p("a $$fin$$ b $$end$$ c") + p("$$xyz$$ $$name$$ $$Name$$"), values(""));
+  std::string text = run.merge(
+      p("$$table condition=\"A=B\"$$") + p("a $$fin$$ b $$end$$ c") + p("$$xyz$$ $$name$$ $$Name$$"), values(""));
   EXPECT_EQ(text, "\na  b  c\n  \n");
   EXPECT_TRUE(run.messages().empty());
   EXPECT_EQ(run.generated, 1);
@@ -27,9 +27,9 @@ TEST(MergeDriver, ARootWithoutChildrenStillCleansUpSavesAndRaisesTheEvent) {
 
 TEST(MergeDriver, PassesOverOtherElementsAndNodes) {
   MergeRun run;
-  EXPECT_EQ(run.merge(p("$$A$$ $$B$$"),
-                      "<values attr=\"x\">text<!-- note --><other name=\"A\" value=\"no\"/><?pi x?>" + field("A", "1") +
-                          "<field-x name=\"B\" value=\"no\"/>" + field("B", "2") + "</values>"),
+  EXPECT_EQ(run.merge(p("$$A$$ $$B$$"), "<values attr=\"x\">text<!-- note --><other name=\"A\" value=\"no\"/><?pi x?>" +
+                                            field("A", "1") + "<field-x name=\"B\" value=\"no\"/>" + field("B", "2") +
+                                            "</values>"),
             "1 2\n");
   EXPECT_TRUE(run.messages().empty());
 }
@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                          kMerge + "91 : Object variable not set (the value document is empty)\r\n à la ligne : 4)"},
         MergeFailureCase{"FieldWithoutValue", values("<field name=\"A\"/>"),
                          kMerge + "94 : Invalid use of Null (field without \"value\")\r\n à la ligne : 5)"},
-        MergeFailureCase{"CellWithoutNumRow", values(valueTable({row({"<cell name=\"L\" value=\"x\" numCol=\"1\"/>"})})),
+        MergeFailureCase{"CellWithoutNumRow",
+                         values(valueTable({row({"<cell name=\"L\" value=\"x\" numCol=\"1\"/>"})})),
                          kMerge + "94 : Invalid use of Null (cell without \"numRow\")\r\n à la ligne : 5)"},
         MergeFailureCase{"NumColNotANumber",
                          values(valueTable({row({"<cell name=\"L\" value=\"x\" numCol=\"one\" numRow=\"1\"/>"})})),

@@ -8,21 +8,21 @@
 namespace mergetest {
 namespace {
 
-using testsupport::p;
 using ::testing::ElementsAre;
+using testsupport::p;
 
 // A parser whose field procedures a test runs alone.
 struct XmlParserProbe : merger::XmlParser {
-  using XmlParser::XmlParser;
   using XmlParser::contains;
   using XmlParser::findReplace;
+  using XmlParser::XmlParser;
 };
 
 struct ReaderCase {
   std::string value;
-  std::string asField;      // visible text of "[$$F$$]"
-  std::string asCell;       // the cell's text, paragraphs joined by "\n"
-  std::string asMultiValue; // visible text of the paragraph(s) of "$$multival(F,"|")$$"
+  std::string asField;       // visible text of "[$$F$$]"
+  std::string asCell;        // the cell's text, paragraphs joined by "\n"
+  std::string asMultiValue;  // visible text of the paragraph(s) of "$$multival(F,"|")$$"
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
@@ -87,8 +87,7 @@ TEST(FieldReplacement, NamesWithWildcardCharactersMatchOnlyThemselves) {
 
 TEST(FieldReplacement, AValueHoldingItsOwnKeywordIsWrittenOnce) {
   MergeRun run;
-  EXPECT_EQ(run.merge(p("$$Loop$$ and $$Loop$$"), values(field("Loop", "<$$Loop$$>"))),
-            "<$$Loop$$> and <$$Loop$$>\n");
+  EXPECT_EQ(run.merge(p("$$Loop$$ and $$Loop$$"), values(field("Loop", "<$$Loop$$>"))), "<$$Loop$$> and <$$Loop$$>\n");
 }
 
 TEST(FieldReplacement, OccurrencesBeforeTheSelectionAreReplacedToo) {

@@ -6,12 +6,12 @@
 
 #include "command_output.h"
 #include "merge_run.h"
+#include "word/constants.h"
+#include "word/document.h"
+#include "word/fields.h"
 #include "word/office_converter.h"
 #include "word/selection.h"
-#include "word/constants.h"
-#include "word/fields.h"
 #include "word/table.h"
-#include "word/document.h"
 
 namespace mergetest {
 namespace {
@@ -37,8 +37,10 @@ TEST(LibreOfficeTemplate, MergesTheExampleAndAnotherReaderSeesTheResult) {
             "06 78,mobile\n"
             "Fin du document.\n"
             "Label|Amount\n"
-            "Delivery|1" + nbsp + "234,50\n"
-            "|   99,00\n");
+            "Delivery|1" +
+                nbsp +
+                "234,50\n"
+                "|   99,00\n");
 }
 
 TEST(LibreOfficeTemplate, TheLegacyBinaryTemplateMergesAsItsDocxDoes) {
@@ -71,10 +73,9 @@ class LibreOfficeSavedTemplate : public testing::TestWithParam<const char*> {
   void SetUp() override {
     run.templatePath = testsupport::sourceDir() / "tests/word/fixtures" / GetParam();
     run.parser.keepFields(true);  // the totals formula added below reads live amounts
-    run.mergeTemplate(values(
-        field("Client:Name", "Ann Smith") + field("Doc:Link", "example.com") + field("Doc:Total", "") +
-        field("Doc:Nested", "deep") + field("Doc:End", "here") +
-        valueTable({line(1, "Alpha", "2.5"), line(2, "Beta", "10"), line(3, "Gamma", "0.25")})));
+    run.mergeTemplate(values(field("Client:Name", "Ann Smith") + field("Doc:Link", "example.com") +
+                             field("Doc:Total", "") + field("Doc:Nested", "deep") + field("Doc:End", "here") +
+                             valueTable({line(1, "Alpha", "2.5"), line(2, "Beta", "10"), line(3, "Gamma", "0.25")})));
     ASSERT_TRUE(run.messages().empty()) << run.messages()[0];
     auto document = run.application->Documents().Open(run.outPath.string());
     word::Find& find = document->Selection().Find();
@@ -97,8 +98,9 @@ TEST_P(LibreOfficeSavedTemplate, ReadsBackInPythonDocx) {
       "for p in d.paragraphs: print('P:' + p.text)\n"
       "for r in d.tables[0].rows: print('R:' + '|'.join(c.text for c in r.cells))\n";
   testsupport::writeFile(run.dir / "read.py", script);
-  const auto read = testsupport::commandOutput("/usr/bin/python3 " + testsupport::shellQuoted((run.dir / "read.py").string()) +
-                                               " " + testsupport::shellQuoted(result.string()));
+  const auto read =
+      testsupport::commandOutput("/usr/bin/python3 " + testsupport::shellQuoted((run.dir / "read.py").string()) + " " +
+                                 testsupport::shellQuoted(result.string()));
   ASSERT_TRUE(read) << "python-docx could not read the result";
   EXPECT_EQ(*read,
             "P:Dear Ann Smith, welcome.\nP:Site: \nP:Lines:\nP:Nested:\nP:End here.\n"
@@ -111,7 +113,8 @@ TEST_P(LibreOfficeSavedTemplate, ConvertsToTextInLibreOffice) {
                                          " && timeout 120 soffice -env:UserInstallation=" + profile +
                                          " --headless --convert-to txt:Text result.docx >/dev/null 2>&1"));
   const std::string read = testsupport::readFile(run.dir / "result.txt");
-  for (const char* expected : {"Dear Ann Smith, welcome.", "Site: example.com", "Gamma", "12,75", "deep", "End here."}) {
+  for (const char* expected :
+       {"Dear Ann Smith, welcome.", "Site: example.com", "Gamma", "12,75", "deep", "End here."}) {
     EXPECT_THAT(read, testing::HasSubstr(expected));
   }
   EXPECT_THAT(read, testing::Not(testing::HasSubstr("$$")));

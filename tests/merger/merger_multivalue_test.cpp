@@ -7,8 +7,8 @@
 namespace mergetest {
 namespace {
 
-using testsupport::p;
 using ::testing::ElementsAre;
+using testsupport::p;
 
 const std::string phones = field("Phone", "01 23@@@06 78") + field("Kind", "office@@@mobile");
 
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"EmptyLinesAtTheStartAreDropped", p("$$multival(Phone,\"\")$$"), field("Phone", "@@@@@@x"), "x\n"},
         GridCase{"SubValuesBecomeCommas", p("$$multival(Phone,\" / \")$$"),
                  field("Phone", "01 23@@office@@@06 78@@mobile"), "01 23,office\n06 78,mobile\n"},
-        GridCase{"InTheMiddleOfText", p("Tel: $$multival(Phone,\"-\")$$ end"), field("Phone", "1@@@2"), "Tel: 1\n2 end\n"}),
+        GridCase{"InTheMiddleOfText", p("Tel: $$multival(Phone,\"-\")$$ end"), field("Phone", "1@@@2"),
+                 "Tel: 1\n2 end\n"}),
     [](const auto& test) { return test.param.name; });
 
 TEST(MultiValue, AFailedExpansionIsReportedTheWalkGoesOnAndTheCleanUpTakesTheKeyword) {
@@ -60,10 +61,11 @@ TEST(MultiValue, AFailedExpansionIsReportedTheWalkGoesOnAndTheCleanUpTakesTheKey
                           p("$$multival(Nobody,Phone,\"-\")$$ $$multival(Kind,\"-\")$$"),
                       values(field("A", "a") + phones)),
             "a \n01 23\n06 78\n office\nmobile\n");
-  EXPECT_THAT(run.messages(),
-              ElementsAre("Erreur findReplaceMultival 9 : Subscript out of range (no quoted separator in "
-                          "\"$$multival(Phone,Kind)$$\")\r\nà la ligne 4",
-                          "Erreur findReplaceMultival 9 : Subscript out of range (no value for Nobody)\r\nà la ligne 6"));
+  EXPECT_THAT(
+      run.messages(),
+      ElementsAre("Erreur findReplaceMultival 9 : Subscript out of range (no quoted separator in "
+                  "\"$$multival(Phone,Kind)$$\")\r\nà la ligne 4",
+                  "Erreur findReplaceMultival 9 : Subscript out of range (no value for Nobody)\r\nà la ligne 6"));
 }
 
 TEST(MultiValue, KeywordsInTablesOutsideBlocksAreNotExpandedAndGo) {

@@ -23,17 +23,15 @@ int waitForJobs(PrintCommand& printer) {
   return polls;
 }
 
-std::filesystem::path folderOf(const std::string& argument) {
-  return std::filesystem::path(argument).parent_path();
-}
+std::filesystem::path folderOf(const std::string& argument) { return std::filesystem::path(argument).parent_path(); }
 
 TEST(PrintCommand, RunsItsCommandsInTurnOnAPrivateCopyThatIsRemovedAfterwards) {
   testsupport::TempDir spool;
   // The first command records the job's folder, so that its removal can be seen.
-  PrintCommand printer(Commands{{"cp", "{file}", "{dir}/copy.docx"},
-                                {"sh", "-c", "sleep 0.05; cp \"$1\" \"$2\"; echo \"$3\" > \"$4\"", "print",
-                                 "{dir}/copy.docx", (spool / "printed.docx").string(), "{dir}",
-                                 (spool / "folder").string()}});
+  PrintCommand printer(
+      Commands{{"cp", "{file}", "{dir}/copy.docx"},
+               {"sh", "-c", "sleep 0.05; cp \"$1\" \"$2\"; echo \"$3\" > \"$4\"", "print", "{dir}/copy.docx",
+                (spool / "printed.docx").string(), "{dir}", (spool / "folder").string()}});
   printer.submit("package bytes", "Facture 12.docx");
   EXPECT_EQ(printer.pendingJobs(), 1);
   EXPECT_GT(waitForJobs(printer), 0);
@@ -45,8 +43,8 @@ TEST(PrintCommand, RunsItsCommandsInTurnOnAPrivateCopyThatIsRemovedAfterwards) {
 
 TEST(PrintCommand, ReplacesPlaceholdersInsideArgumentsOnce) {
   testsupport::TempDir spool;
-  PrintCommand printer(Commands{{"sh", "-c", "printf '%s\\n' \"$@\" > " + (spool / "args").string(), "args",
-                                 "{title}", "--title={title}", "{pdf}", "{file}"}});
+  PrintCommand printer(Commands{{"sh", "-c", "printf '%s\\n' \"$@\" > " + (spool / "args").string(), "args", "{title}",
+                                 "--title={title}", "{pdf}", "{file}"}});
   // A title that looks like a placeholder, or holds shell syntax, is text.
   printer.submit("x", "{file} $(rm -rf /); `id`");
   waitForJobs(printer);
@@ -65,7 +63,8 @@ TEST(PrintCommand, ReplacesPlaceholdersInsideArgumentsOnce) {
 
 TEST(PrintCommand, ATitleNeverArrivesAsAnOption) {
   testsupport::TempDir spool;
-  PrintCommand printer(Commands{{"sh", "-c", "printf '%s\\n' \"$@\" > " + (spool / "args").string(), "args", "{title}"}});
+  PrintCommand printer(
+      Commands{{"sh", "-c", "printf '%s\\n' \"$@\" > " + (spool / "args").string(), "args", "{title}"}});
   printer.submit("x", "-rf45123.doc");
   waitForJobs(printer);
   EXPECT_EQ(testsupport::readFile(spool / "args"), "./-rf45123.doc\n");

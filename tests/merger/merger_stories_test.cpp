@@ -24,8 +24,8 @@ std::string line(int number, const std::string& label, const std::string& qty, c
               cell("Line:Amount", amount, 3, at), cell("Line:Label", label, 4, at)});
 }
 
-const std::string threeLines = valueTable({line(1, "Vis", "2", "19.60"), line(2, "Écrous", "3", "87.50"),
-                                           line(3, "Clous", "1", "101.60")});
+const std::string threeLines =
+    valueTable({line(1, "Vis", "2", "19.60"), line(2, "Écrous", "3", "87.50"), line(3, "Clous", "1", "101.60")});
 
 // Every text of every part of a saved package, as python-docx reads the
 // document: its paragraphs and tables, its headers and footers, and the
@@ -114,13 +114,14 @@ TEST(StoriesTemplate, LibreOfficesTemplateIsFilledInEveryStory) {
   ASSERT_TRUE(run.messages().empty()) << run.messages()[0];
   expectNoKeywordLeft(run.outPath);
   const std::string read = readAllWithPythonDocx(run.outPath);
-  for (const std::string& expected : std::vector<std::string>
-       {"H:Commande C-42 du 18/12/2026\n", "F:Client : Dupont SA –   208,70" + nbsp + "€\n", "N:Livraison : Lyon\n",
-        "B:Référence C-42\nB:Référence C-42\n", "R:3|Clous|101.60\nR:Total||208,70\n", "P:Bonjour Dupont SA,\n"}) {
+  for (const std::string& expected : std::vector<std::string>{
+           "H:Commande C-42 du 18/12/2026\n", "F:Client : Dupont SA –   208,70" + nbsp + "€\n", "N:Livraison : Lyon\n",
+           "B:Référence C-42\nB:Référence C-42\n", "R:3|Clous|101.60\nR:Total||208,70\n", "P:Bonjour Dupont SA,\n"}) {
     EXPECT_THAT(read, HasSubstr(expected));
   }
   const std::string pdf = pdfOf(run.outPath);
-  for (const char* expected : {"Commande C-42 du 18/12/2026", "Livraison : Lyon", "Référence C-42", "Dupont SA", "208,70"}) {
+  for (const char* expected :
+       {"Commande C-42 du 18/12/2026", "Livraison : Lyon", "Référence C-42", "Dupont SA", "208,70"}) {
     EXPECT_THAT(pdf, HasSubstr(expected));
   }
   EXPECT_THAT(pdf, Not(HasSubstr("$$")));
@@ -151,16 +152,18 @@ TEST(StoriesTemplate, PythonDocxsTemplateIsFilledInEveryStory) {
       "d.add_paragraph('$$fin$$Thank you.')\n"
       "d.save(sys.argv[1])\n";
   testsupport::writeFile(run.dir / "make.py", script);
-  ASSERT_TRUE(testsupport::commandOutput("/usr/bin/python3 " + testsupport::shellQuoted((run.dir / "make.py").string()) +
-                                         " " + testsupport::shellQuoted(run.templatePath.string())))
+  ASSERT_TRUE(testsupport::commandOutput("/usr/bin/python3 " +
+                                         testsupport::shellQuoted((run.dir / "make.py").string()) + " " +
+                                         testsupport::shellQuoted(run.templatePath.string())))
       << "python-docx could not write the template";
   run.mergeTemplate(values(field("Order:Number", "C-42") + field("Client:Name", "Dupont SA") +
                            field("Order:Total", "1208.7") + threeLines));
   ASSERT_TRUE(run.messages().empty()) << run.messages()[0];
   expectNoKeywordLeft(run.outPath);
   const std::string read = readAllWithPythonDocx(run.outPath);
-  for (const char* expected : {"P:Dear Dupont SA,\n", "H:Order C-42\n", "FH:First page of C-42 for Dupont SA\n",
-                               "F:Total due: 1,208.70\n", "R:1|2|19.60|Vis\n", "R:3|1|101.60|Clous\nR:Total||208.70|\n"}) {
+  for (const char* expected :
+       {"P:Dear Dupont SA,\n", "H:Order C-42\n", "FH:First page of C-42 for Dupont SA\n", "F:Total due: 1,208.70\n",
+        "R:1|2|19.60|Vis\n", "R:3|1|101.60|Clous\nR:Total||208.70|\n"}) {
     EXPECT_THAT(read, HasSubstr(expected));
   }
   const std::string pdf = pdfOf(run.outPath);
@@ -197,24 +200,24 @@ TEST_P(TotalsUnderTheRows, CoverEveryRowMadeFromTheTemplateRow) {
   EXPECT_EQ(rows[4], (std::vector<std::string>{"Total", "", GetParam().total, ""}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formulas, TotalsUnderTheRows,
-    testing::Values(TotalCase{"WordCell", "=SUM(C2) \\# &quot;0.00&quot;", "208.70"},
-                    TotalCase{"WordOneCellRange", "=SUM(C2:C2) \\# &quot;0.00&quot;", "208.70"},
-                    TotalCase{"WordBlock", "=SUM(B2:C2) \\# &quot;0.00&quot;", "214.70"},
-                    // LibreOffice's keep the form of their stored result.
-                    TotalCase{"LibreOfficeCell", "=sum &lt;C2&gt;", "208.70"},
-                    TotalCase{"LibreOfficeRanges", "=ooow:sum &lt;C2:C2&gt;", "208.70"},
-                    TotalCase{"LibreOfficeBlock", "=sum &lt;B2:C2&gt;", "214.70"}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formulas, TotalsUnderTheRows,
+                         testing::Values(TotalCase{"WordCell", "=SUM(C2) \\# &quot;0.00&quot;", "208.70"},
+                                         TotalCase{"WordOneCellRange", "=SUM(C2:C2) \\# &quot;0.00&quot;", "208.70"},
+                                         TotalCase{"WordBlock", "=SUM(B2:C2) \\# &quot;0.00&quot;", "214.70"},
+                                         // LibreOffice's keep the form of their stored result.
+                                         TotalCase{"LibreOfficeCell", "=sum &lt;C2&gt;", "208.70"},
+                                         TotalCase{"LibreOfficeRanges", "=ooow:sum &lt;C2:C2&gt;", "208.70"},
+                                         TotalCase{"LibreOfficeBlock", "=sum &lt;B2:C2&gt;", "214.70"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A block that receives no record keeps its table and its template row, with
 // empty cells; keywords of the other stories go too.
 TEST(StoriesTemplate, AnOrderWithoutLinesAndAnUnknownObjectLeaveNoKeyword) {
   testsupport::Stories stories;
-  stories.main = opener + testsupport::table({{"N", "Amount"}, {"$$Line:Number$$", "$$Line:Amount#format=\"0,00\"$$"},
-                                              {"Total", "x"}}) +
-                 testsupport::p("$$fin$$ $$Client:Name$$");
+  stories.main =
+      opener +
+      testsupport::table({{"N", "Amount"}, {"$$Line:Number$$", "$$Line:Amount#format=\"0,00\"$$"}, {"Total", "x"}}) +
+      testsupport::p("$$fin$$ $$Client:Name$$");
   stories.header = testsupport::p("Order $$Order:Number$$");
   stories.footnote = testsupport::p("$$Order:Note$$");
   for (const std::string& answer : {values(field("Order:Number", "C-42") + "<table/>"), values("")}) {
@@ -232,8 +235,8 @@ TEST(StoriesTemplate, ABlockAndMultiValuesInAFooterAreFilledThere) {
   testsupport::Stories stories;
   stories.main = testsupport::p("Body");
   stories.header = testsupport::p("Tel: $$multival(Client:Phone,\" / \")$$");
-  stories.footer = opener + testsupport::table({{"$$Line:Number$$", "$$Line:Label$$ $$multival(Line:Kind,\"+\")$$"},
-                                                {"end", ""}});
+  stories.footer =
+      opener + testsupport::table({{"$$Line:Number$$", "$$Line:Label$$ $$multival(Line:Kind,\"+\")$$"}, {"end", ""}});
   testsupport::writeStoriesDocx(run.templatePath, stories);
   auto line = [](int n, const std::string& label, const std::string& kinds) {
     return row({cell("Line:Number", std::to_string(n), 1, n), cell("Line:Label", label, 2, n),
@@ -274,7 +277,8 @@ TEST_P(FormattedOutsideTables, ShowTheValueThroughThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, FormattedOutsideTables,
-    testing::Values(FormattedCase{"French", "$$Order:Total#format=\"# ##0,00 €\"$$", "1107.1", "1" + nbsp + "107,10" + nbsp + "€"},
+    testing::Values(FormattedCase{"French", "$$Order:Total#format=\"# ##0,00 €\"$$", "1107.1",
+                                  "1" + nbsp + "107,10" + nbsp + "€"},
                     FormattedCase{"FrenchWithSwitch", "$$Order:Total#format=\"\\# 0,00\"$$", "107.1", "107,10"},
                     FormattedCase{"English", "$$Order:Total#format=\"#,##0.00\"$$", "1107.1", "1,107.10"},
                     FormattedCase{"NoValue", "$$Order:Total#format=\"#,##0.00\"$$", "<%UNKNOWN%>", ""}),

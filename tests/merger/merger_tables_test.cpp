@@ -10,10 +10,10 @@
 namespace mergetest {
 namespace {
 
-using testsupport::p;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testsupport::p;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::string nbsp = "\u00A0";
@@ -82,15 +82,14 @@ TEST(TableFilling, OneRecordFillsTheTemplateRowInPlace) {
 TEST(TableFilling, AMultiValueKeywordOfTheRowShowsEachRecordsOwnValues) {
   MergeRun run;
   const std::string multi = "$$multival(Line:Phone,Line:Kind,\" \")$$";
-  run.merge(opener + testsupport::table({{"$$Line:Name$$", "Tel " + multi + "."}, {"end", ""}}),
-            values(valueTable({row({cell("Line:Name", "a", 1, 1), cell("Line:Phone", "1@@@2", 2, 1),
-                                    cell("Line:Kind", "home@@@work", 2, 1)}),
-                               row({cell("Line:Name", "b", 1, 2), cell("Line:Phone", "3", 2, 2),
-                                    cell("Line:Kind", "[<%UNKNOWN%>]", 2, 2)}),
-                               row({cell("Line:Name", "c", 1, 3), cell("Line:Phone", "4@@x", 2, 3),
-                                    cell("Line:Kind", "cell", 2, 3)})})));
-  EXPECT_EQ(run.table(),
-            (Rows{{"a", "Tel 1 home\n2 work."}, {"b", "Tel 3 ."}, {"c", "Tel 4 cell\nx ."}, {"end", ""}}));
+  run.merge(
+      opener + testsupport::table({{"$$Line:Name$$", "Tel " + multi + "."}, {"end", ""}}),
+      values(valueTable(
+          {row({cell("Line:Name", "a", 1, 1), cell("Line:Phone", "1@@@2", 2, 1),
+                cell("Line:Kind", "home@@@work", 2, 1)}),
+           row({cell("Line:Name", "b", 1, 2), cell("Line:Phone", "3", 2, 2), cell("Line:Kind", "[<%UNKNOWN%>]", 2, 2)}),
+           row({cell("Line:Name", "c", 1, 3), cell("Line:Phone", "4@@x", 2, 3), cell("Line:Kind", "cell", 2, 3)})})));
+  EXPECT_EQ(run.table(), (Rows{{"a", "Tel 1 home\n2 work."}, {"b", "Tel 3 ."}, {"c", "Tel 4 cell\nx ."}, {"end", ""}}));
   EXPECT_TRUE(run.messages().empty());
 }
 
@@ -121,11 +120,11 @@ TEST(TableFilling, ARowOfMultiValueKeywordsOnlyIsFoundAndGrows) {
 TEST(TableFilling, FormatsAndNoValueMarkersInTheTemplateRowAndLater) {
   MergeRun run;
   const std::string body = opener + testsupport::table({{"Total: " + amount, "k $$Line:Label$$"}});
-  run.merge(body, values(valueTable({row({cell("Line:Amount", "12", 1, 1, "\\# \"# ##0,00\""),
-                                          cell("Line:Label", "v", 2, 1)}),
-                                     row({cell("Line:Amount", "<%UNKNOWN%>", 1, 2, "# ##0,00"),
-                                          cell("Line:Label", "[<%UNKNOWN%>]", 2, 2)}),
-                                     row({cell("Line:Amount", "0.5", 1, 3, "0,0%"), cell("Line:Label", "w", 2, 3)})})));
+  run.merge(body,
+            values(valueTable(
+                {row({cell("Line:Amount", "12", 1, 1, "\\# \"# ##0,00\""), cell("Line:Label", "v", 2, 1)}),
+                 row({cell("Line:Amount", "<%UNKNOWN%>", 1, 2, "# ##0,00"), cell("Line:Label", "[<%UNKNOWN%>]", 2, 2)}),
+                 row({cell("Line:Amount", "0.5", 1, 3, "0,0%"), cell("Line:Label", "w", 2, 3)})})));
   // A formula takes the whole cell; a plain value only its keyword's place.
   EXPECT_EQ(run.table(), (Rows{{"   12,00", "k v"}, {"", ""}, {"0,5", "w"}}));
 
@@ -137,8 +136,9 @@ TEST(TableFilling, FormatsAndNoValueMarkersInTheTemplateRowAndLater) {
 TEST(TableFilling, AMissingFormatIsPlainTextLikeAnEmptyOne) {
   MergeRun run;
   run.merge(opener + testsupport::table({{"$$A$$", "$$B$$"}}),
-            values(valueTable({row({cell("A", "1.5", 1, 1), "<cell name=\"B\" value=\"2.5\" numCol=\"2\" numRow=\"1\" "
-                                                           "format=\"\"/>"})})));
+            values(valueTable({row({cell("A", "1.5", 1, 1),
+                                    "<cell name=\"B\" value=\"2.5\" numCol=\"2\" numRow=\"1\" "
+                                    "format=\"\"/>"})})));
   EXPECT_EQ(run.table(), (Rows{{"1.5", "2.5"}}));
 }
 
@@ -199,10 +199,10 @@ class CellPosition : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(CellPosition, IsAWholeNumberOrEndsTheMerge) {
   const std::string position = GetParam().text;
   MergeRun run;
-  run.merge(opener + testsupport::table({{"$$L:A$$", "$$L:B$$", "z"}}),
-            values(valueTable({row({cell("L:A", "a1", 1, 1), cell("L:B", "b1", 2, 1)}),
-                               row({"<cell name=\"L:B\" value=\"b2\" numCol=\"" + attr(position) +
-                                    "\" numRow=\"2\"/>"})})));
+  run.merge(
+      opener + testsupport::table({{"$$L:A$$", "$$L:B$$", "z"}}),
+      values(valueTable({row({cell("L:A", "a1", 1, 1), cell("L:B", "b1", 2, 1)}),
+                         row({"<cell name=\"L:B\" value=\"b2\" numCol=\"" + attr(position) + "\" numRow=\"2\"/>"})})));
   EXPECT_EQ(run.saved(), GetParam().accepted);
   EXPECT_EQ(run.generated, 1);
   if (GetParam().accepted) {
@@ -255,24 +255,24 @@ TEST_P(FormattedCell, ShowsTheValueThroughThePicture) {
   EXPECT_TRUE(run.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, FormattedCell,
-    ::testing::Values(FormattedCase{"FrenchGrouped", "# ##0,00", "1234.5", "1" + nbsp + "234,50"},
-                      FormattedCase{"FrenchPlain", "0,00", "1234.5", "1234,50"},
-                      FormattedCase{"EnglishGrouped", "#,##0.00", "1234.5", "1,234.50"},
-                      FormattedCase{"EnglishPlain", "0.00", "1234.5", "1234.50"},
-                      FormattedCase{"EnglishWhole", "#,##0", "1234.5", "1,235"},
-                      FormattedCase{"EnglishMillions", "#,##0.00", "1234567.891", "1,234,567.89"},
-                      FormattedCase{"Percent", "0%", "12.4", "12"},
-                      FormattedCase{"PercentWithDecimals", "0,00%", "12.5", "12,50"},
-                      FormattedCase{"FrenchNegative", "# ##0,00", "-1234.5", "-1" + nbsp + "234,50"},
-                      FormattedCase{"EnglishNegative", "#,##0.00", "-1234.5", "-1,234.50"},
-                      FormattedCase{"EnglishPlainNegative", "0.00", "-0.5", "-0.50"},
-                      FormattedCase{"FrenchRoundsUp", "0,00", "9.995", "10,00"},
-                      FormattedCase{"EnglishRoundsUp", "#,##0.00", "999.999", "1,000.00"},
-                      FormattedCase{"EnglishWholeRoundsUp", "#,##0", "999.5", "1,000"},
-                      FormattedCase{"QuotedSwitch", "\\# \"#,##0.00\"", "1234.5", "1,234.50"}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pictures, FormattedCell,
+                         ::testing::Values(FormattedCase{"FrenchGrouped", "# ##0,00", "1234.5", "1" + nbsp + "234,50"},
+                                           FormattedCase{"FrenchPlain", "0,00", "1234.5", "1234,50"},
+                                           FormattedCase{"EnglishGrouped", "#,##0.00", "1234.5", "1,234.50"},
+                                           FormattedCase{"EnglishPlain", "0.00", "1234.5", "1234.50"},
+                                           FormattedCase{"EnglishWhole", "#,##0", "1234.5", "1,235"},
+                                           FormattedCase{"EnglishMillions", "#,##0.00", "1234567.891", "1,234,567.89"},
+                                           FormattedCase{"Percent", "0%", "12.4", "12"},
+                                           FormattedCase{"PercentWithDecimals", "0,00%", "12.5", "12,50"},
+                                           FormattedCase{"FrenchNegative", "# ##0,00", "-1234.5",
+                                                         "-1" + nbsp + "234,50"},
+                                           FormattedCase{"EnglishNegative", "#,##0.00", "-1234.5", "-1,234.50"},
+                                           FormattedCase{"EnglishPlainNegative", "0.00", "-0.5", "-0.50"},
+                                           FormattedCase{"FrenchRoundsUp", "0,00", "9.995", "10,00"},
+                                           FormattedCase{"EnglishRoundsUp", "#,##0.00", "999.999", "1,000.00"},
+                                           FormattedCase{"EnglishWholeRoundsUp", "#,##0", "999.5", "1,000"},
+                                           FormattedCase{"QuotedSwitch", "\\# \"#,##0.00\"", "1234.5", "1,234.50"}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(FormattedCell, AnotherReaderShowsBothWaysOfWritingNumbers) {
   MergeRun run;

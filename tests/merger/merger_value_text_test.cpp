@@ -47,17 +47,16 @@ TEST_P(JoinElements, CutsAtTheValueLanguageSeparatorsOnly) {
   EXPECT_EQ(joinElements(GetParam().value, GetParam().separator), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JoinElements,
-    ::testing::Values(
-        // Table cells: one line per element.
-        ElementsCase{"a@@@b@@c", "\r\n", "a\r\nb,c"}, ElementsCase{"a@@@b", "\r\n", "a\r\nb"},
-        ElementsCase{"x@@y", "\r\n", "x,y"}, ElementsCase{"plain", "\r\n", "plain"},
-        // "###" is the value's own text, not a marker.
-        ElementsCase{"a###b@@@c", "\r\n", "a###b\r\nc"}, ElementsCase{"#@@@", "\r\n", "#\r\n"},
-        // Multi-value keywords: "@@" between elements, commas inside them.
-        ElementsCase{"a@@b@@@c@@d", "@@", "a,b@@c,d"}, ElementsCase{"@@@@", "@@", "@@@"},
-        ElementsCase{"@@@@@", "@@", "@@,"}, ElementsCase{"x###y@@@z", "@@", "x###y@@z"}));
+INSTANTIATE_TEST_SUITE_P(Cases, JoinElements,
+                         ::testing::Values(
+                             // Table cells: one line per element.
+                             ElementsCase{"a@@@b@@c", "\r\n", "a\r\nb,c"}, ElementsCase{"a@@@b", "\r\n", "a\r\nb"},
+                             ElementsCase{"x@@y", "\r\n", "x,y"}, ElementsCase{"plain", "\r\n", "plain"},
+                             // "###" is the value's own text, not a marker.
+                             ElementsCase{"a###b@@@c", "\r\n", "a###b\r\nc"}, ElementsCase{"#@@@", "\r\n", "#\r\n"},
+                             // Multi-value keywords: "@@" between elements, commas inside them.
+                             ElementsCase{"a@@b@@@c@@d", "@@", "a,b@@c,d"}, ElementsCase{"@@@@", "@@", "@@@"},
+                             ElementsCase{"@@@@@", "@@", "@@,"}, ElementsCase{"x###y@@@z", "@@", "x###y@@z"}));
 
 struct PictureCase {
   std::string picture;

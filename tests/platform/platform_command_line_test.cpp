@@ -54,10 +54,8 @@ TEST(CommandLine, UsageErrorsNameTheProblemShowTheUsageAndEndWithTwo) {
       "usage: talvero example --type T [--oid ID]... [--batch] [FILE...]\n"
       "'talvero example --help' explains every option.\n";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--type"}, "--type needs a value"},
-      {{"--colour", "red"}, "unknown option '--colour'"},
-      {{"--batch=yes"}, "--batch takes no value"},
-      {{"--oid="}, "empty identifier"},
+      {{"--type"}, "--type needs a value"},         {{"--colour", "red"}, "unknown option '--colour'"},
+      {{"--batch=yes"}, "--batch takes no value"},  {{"--oid="}, "empty identifier"},
       {{"a.docx"}, "unexpected argument 'a.docx'"},
   };
   for (const auto& [args, problem] : cases) {

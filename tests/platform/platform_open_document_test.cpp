@@ -40,18 +40,17 @@ TEST_P(OpenDocumentHead, IsToldByTheFirstEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Heads, OpenDocumentHead,
-    testing::Values(HeadCase{"LibreOfficeText", fixtureHead("order_template.odt"), true},
-                    HeadCase{"LibreOfficeTemplate", fixtureHead("order_template.ott"), true},
-                    HeadCase{"WordPackage", fixtureHead("merge_template.docx"), false},
-                    HeadCase{"Spreadsheet",
-                             localEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet"), false},
-                    HeadCase{"ExtraFieldBeforeTheContent",
-                             localEntry("mimetype", "application/vnd.oasis.opendocument.text", 5), true},
-                    HeadCase{"OtherFirstEntry", localEntry("mimetypes", "application/vnd.oasis.opendocument.text"),
-                             false},
-                    HeadCase{"CutInTheHeader", localEntry("mimetype", "").substr(0, 29), false},
-                    HeadCase{"NameLongerThanTheHead", localEntry("mimetype", "").substr(0, 34), false},
-                    HeadCase{"Empty", "", false}),
+    testing::Values(
+        HeadCase{"LibreOfficeText", fixtureHead("order_template.odt"), true},
+        HeadCase{"LibreOfficeTemplate", fixtureHead("order_template.ott"), true},
+        HeadCase{"WordPackage", fixtureHead("merge_template.docx"), false},
+        HeadCase{"Spreadsheet", localEntry("mimetype", "application/vnd.oasis.opendocument.spreadsheet"), false},
+        HeadCase{"ExtraFieldBeforeTheContent", localEntry("mimetype", "application/vnd.oasis.opendocument.text", 5),
+                 true},
+        HeadCase{"OtherFirstEntry", localEntry("mimetypes", "application/vnd.oasis.opendocument.text"), false},
+        HeadCase{"CutInTheHeader", localEntry("mimetype", "").substr(0, 29), false},
+        HeadCase{"NameLongerThanTheHead", localEntry("mimetype", "").substr(0, 34), false},
+        HeadCase{"Empty", "", false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -38,13 +38,11 @@ TEST_P(LibraryFunctionRefused, FailsNamingTheLibrary) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LibraryFunctionRefused,
-                         testing::Values(Refused{"MissingLibrary", "libtalvero-none.so.9", "f", 53,
-                                                 "libtalvero-none.so.9"},
-                                         Refused{"MissingFunction", "libz.so.1", "noSuchFunction", 91,
-                                                 "libz.so.1 has no noSuchFunction"},
-                                         Refused{"APathIsNoSoname", "./libz.so.1", "zlibVersion", 53,
-                                                 "not a library's soname"}),
-                         [](const testing::TestParamInfo<Refused>& refused) { return std::string(refused.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryFunctionRefused,
+    testing::Values(Refused{"MissingLibrary", "libtalvero-none.so.9", "f", 53, "libtalvero-none.so.9"},
+                    Refused{"MissingFunction", "libz.so.1", "noSuchFunction", 91, "libz.so.1 has no noSuchFunction"},
+                    Refused{"APathIsNoSoname", "./libz.so.1", "zlibVersion", 53, "not a library's soname"}),
+    [](const testing::TestParamInfo<Refused>& refused) { return std::string(refused.param.name); });
 
 }  // namespace

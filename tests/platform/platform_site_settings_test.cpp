@@ -50,22 +50,23 @@ TEST_P(Precedence, UserOverSitesInTheirOrderOverTheDefault) {
   EXPECT_EQ(settings.sourceOf("host"), std::string(c.source).empty() ? "" : path(c.source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, Precedence,
-    testing::Values(PrecedenceCase{"Everywhere", true, true, true, "http://user", "user"},
-                    PrecedenceCase{"BothSites", false, true, true, "http://site1", "site1"},
-                    PrecedenceCase{"LastSiteOnly", false, false, true, "http://site2", "site2"},
-                    PrecedenceCase{"UserAndLastSite", true, false, true, "http://user", "user"},
-                    PrecedenceCase{"Nowhere", false, false, false, "http://default", ""}),
-    [](const testing::TestParamInfo<PrecedenceCase>& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, Precedence,
+                         testing::Values(PrecedenceCase{"Everywhere", true, true, true, "http://user", "user"},
+                                         PrecedenceCase{"BothSites", false, true, true, "http://site1", "site1"},
+                                         PrecedenceCase{"LastSiteOnly", false, false, true, "http://site2", "site2"},
+                                         PrecedenceCase{"UserAndLastSite", true, false, true, "http://user", "user"},
+                                         PrecedenceCase{"Nowhere", false, false, false, "http://default", ""}),
+                         [](const testing::TestParamInfo<PrecedenceCase>& each) {
+                           return std::string(each.param.name);
+                         });
 
 TEST_F(SiteSettingsTest, TheUsersSaveKeepsOnlyWhatDiffersFromTheSite) {
   put("site2", "host=http://site2\nbatchProcess=true\n");
   SiteSettings settings("talvero/control.properties");
-  settings.WriteProperty("host", "http://site2", "http://default");        // the site's: left out
-  settings.WriteProperty("batchProcess", "True", "False");                 // the site's, spelled otherwise
-  settings.WriteProperty("keepFields", "True", "False");                   // the user's own
-  settings.WriteProperty("objectType", "null", "null");                    // the default: left out
+  settings.WriteProperty("host", "http://site2", "http://default");  // the site's: left out
+  settings.WriteProperty("batchProcess", "True", "False");           // the site's, spelled otherwise
+  settings.WriteProperty("keepFields", "True", "False");             // the user's own
+  settings.WriteProperty("objectType", "null", "null");              // the default: left out
   settings.save();
   EXPECT_EQ(testsupport::readFile(path("user")), "keepFields=True\n");
   EXPECT_EQ(fs::status(dir_ / "user/talvero").permissions() & fs::perms::all, fs::perms::owner_all);

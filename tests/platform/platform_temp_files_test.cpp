@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "docx_builder.h"
-#include "scoped_environment.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
+#include "scoped_environment.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -37,13 +37,13 @@ int failureNumber(const std::function<void()>& action) {
 }  // namespace
 
 TEST(TemporaryDirectory, FallsBackFromTempToTmpdirToTmp) {
-  struct Case { std::optional<std::string> temp, tmpdir; std::string expected; };
+  struct Case {
+    std::optional<std::string> temp, tmpdir;
+    std::string expected;
+  };
   const Case cases[] = {
-      {"/data/t", "/other", "/data/t"},
-      {"", "/other", "/other"},
-      {std::nullopt, "/other", "/other"},
-      {std::nullopt, std::nullopt, "/tmp"},
-      {"", "", "/tmp"},
+      {"/data/t", "/other", "/data/t"},     {"", "/other", "/other"}, {std::nullopt, "/other", "/other"},
+      {std::nullopt, std::nullopt, "/tmp"}, {"", "", "/tmp"},
   };
   for (const auto& c : cases) {
     ScopedVariable temp("TEMP", c.temp);

@@ -96,13 +96,16 @@ TEST(Dictionary, ManyEntriesKeepTheirOrderThroughGrowthRemovalsAndMoves) {
 }
 
 TEST(ToInt16, ConvertsAndRejects) {
-  struct Case { std::string text; int value; int failure; };
+  struct Case {
+    std::string text;
+    int value;
+    int failure;
+  };
   const Case cases[] = {
-      {"12", 12, 0},      {" -7 ", -7, 0},    {"32767", 32767, 0}, {"-32768", -32768, 0},
-      {"2.5", 0, 13},     {"3.0", 0, 13},     {"32768", 0, 6},     {"-40000", 0, 6},
-      {"", 0, 13},        {"abc", 0, 13},     {"1x", 0, 13},       {"1e0", 0, 13},
-      {"+5", 5, 0},       {"0007", 7, 0},     {"1234567", 0, 6},   {"-", 0, 13},
-      {"0x10", 0, 13},    {"1,0", 0, 13},     {"- 1", 0, 13},      {"000000000012", 12, 0},
+      {"12", 12, 0},  {" -7 ", -7, 0}, {"32767", 32767, 0}, {"-32768", -32768, 0}, {"2.5", 0, 13},
+      {"3.0", 0, 13}, {"32768", 0, 6}, {"-40000", 0, 6},    {"", 0, 13},           {"abc", 0, 13},
+      {"1x", 0, 13},  {"1e0", 0, 13},  {"+5", 5, 0},        {"0007", 7, 0},        {"1234567", 0, 6},
+      {"-", 0, 13},   {"0x10", 0, 13}, {"1,0", 0, 13},      {"- 1", 0, 13},        {"000000000012", 12, 0},
   };
   for (const auto& c : cases) {
     try {
@@ -128,11 +131,13 @@ TEST(ToInt16, ChecksTheRangeOfWholeNumbers) {
 TEST(Trap, ReportsOnceWithPrefixNumberDescriptionAndStep) {
   RecordingMessageBox box;
   Trap trap(box, "talvero");
-  bool completed = trap.run([](Step& at) {
-    at(1);
-    at(3);
-    throw Failure(-2147012889, "host not found");
-  }, composer("Erreur dans parser : ", "\r\nLigne {L}"));
+  bool completed = trap.run(
+      [](Step& at) {
+        at(1);
+        at(3);
+        throw Failure(-2147012889, "host not found");
+      },
+      composer("Erreur dans parser : ", "\r\nLigne {L}"));
   EXPECT_FALSE(completed);
   ASSERT_EQ(box.messages().size(), 1u);
   EXPECT_EQ(box.messages()[0].text, "Erreur dans parser : -2147012889 : host not found\r\nLigne 3");
@@ -144,9 +149,13 @@ TEST(Trap, ReportsOnceWithPrefixNumberDescriptionAndStep) {
 TEST(Trap, AValueFormAnswersTheFallbackOnceTheFailureIsReported) {
   RecordingMessageBox box;
   Trap trap(box, "talvero");
-  EXPECT_EQ(trap.value(0, [] { return 7; }, composer("Erreur cellNumRow ")), 7);
+  EXPECT_EQ(trap.value(
+                0, [] { return 7; }, composer("Erreur cellNumRow ")),
+            7);
   EXPECT_TRUE(box.messages().empty());
-  EXPECT_EQ(trap.value(0, []() -> int { throw Failure(6, "Overflow"); }, composer("Erreur cellNumRow ")), 0);
+  EXPECT_EQ(trap.value(
+                0, []() -> int { throw Failure(6, "Overflow"); }, composer("Erreur cellNumRow ")),
+            0);
   EXPECT_EQ(box.texts(), std::vector<std::string>{"Erreur cellNumRow 6 : Overflow"});
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "docx_builder.h"
-#include "worked_example.h"
 #include "platform/message_box.h"
 #include "recording_message_box.h"
 #include "scanner/doc_parser.h"
 #include "word/application.h"
 #include "word/selection.h"
+#include "worked_example.h"
 
 namespace scanner {
 

@@ -14,8 +14,7 @@ using testsupport::table;
 TEST(ScanFailure, OrderByWithoutEqualsStopsTheScanWithoutEvent) {
   BodyScan scan(p("$$Name$$") + p("$$table condition=\"A=B\" orderby$$") + table({{"$$Qty$$"}}));
   EXPECT_EQ(scan.run(), request("<field name=\"Name\"/>"));
-  EXPECT_EQ(scan.box.texts(),
-            std::vector<std::string>{"Erreur dans parser : 9 : Subscript out of range\r\nLigne 8"});
+  EXPECT_EQ(scan.box.texts(), std::vector<std::string>{"Erreur dans parser : 9 : Subscript out of range\r\nLigne 8"});
   const platform::Message& box = scan.box.messages().at(0);
   EXPECT_EQ(box.title, "talvero");
   EXPECT_EQ(box.buttons, platform::Buttons::OK);
@@ -35,8 +34,7 @@ TEST(ScanFailure, FormattedCellWithoutFormatWordStopsTheScan) {
   BodyScan scan(p("$$table condition=\"A=B\"$$") + table({{"$$Qty$$", "$$Amount#x#y$$"}}));
   EXPECT_EQ(scan.run(), request("<table condition=\"A=B\"><row><cell-template name=\"Qty\" numCol=\"1\" "
                                 "numRow=\"1\"/></row></table>"));
-  EXPECT_EQ(scan.box.texts(),
-            std::vector<std::string>{"Erreur dans parser : 9 : Subscript out of range\r\nLigne 11"});
+  EXPECT_EQ(scan.box.texts(), std::vector<std::string>{"Erreur dans parser : 9 : Subscript out of range\r\nLigne 11"});
   EXPECT_EQ(scan.generated, 0);
 }
 

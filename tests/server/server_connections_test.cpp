@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/failure.h"
 #include "demo_server.h"
+#include "platform/failure.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -54,7 +54,8 @@ class RawClient {
   std::string readAll() {
     std::string reply;
     char buffer[4096];
-    for (ssize_t got; (got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;)
+      reply.append(buffer, static_cast<std::size_t>(got));
     return reply;
   }
 
@@ -142,8 +143,9 @@ TEST(ServerConnections, WhenEveryConnectionIsBeingAnsweredANewOneIsAnswered503) 
   {
     // Told to send its body, the uploader holds a worker and its slot.
     RawClient uploader(server->port());
-    ASSERT_TRUE(uploader.send("POST /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n"
-                              "Expect: 100-continue\r\n\r\n"));
+    ASSERT_TRUE(
+        uploader.send("POST /Corvane-dev/ValueParser HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n"
+                      "Expect: 100-continue\r\n\r\n"));
     ASSERT_THAT(uploader.readSome(), StartsWith("HTTP/1.1 100 Continue"));
     RawClient another(server->port());
     ASSERT_TRUE(another.send(kTableList));
@@ -224,8 +226,9 @@ TEST(ServerConnections, ATrickleOfMoreConnectionsThanSlotsLeavesOtherClientsServ
 TEST(ServerConnections, AClientWaitingToBeToldToSendItsBodyIsTold) {
   auto server = serverWith([](auto&) {});
   RawClient client(server->port());
-  ASSERT_TRUE(client.send("POST /Corvane-dev/ValueReader HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n"
-                          "Content-Length: 200000\r\nExpect: 100-continue\r\n\r\n"));
+  ASSERT_TRUE(
+      client.send("POST /Corvane-dev/ValueReader HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\n"
+                  "Content-Length: 200000\r\nExpect: 100-continue\r\n\r\n"));
   EXPECT_THAT(client.readSome(), StartsWith("HTTP/1.1 100 Continue"));
 }
 
@@ -236,7 +239,8 @@ TEST(ServerConnections, KeptAliveConnectionsAnswerRequestAfterRequest) {
   ASSERT_TRUE(client.send(keepAlive + keepAlive + kTableList));
   const std::string replies = client.readAll();
   std::size_t count = 0;
-  for (std::size_t at = replies.find("HTTP/1.1 200 "); at != std::string::npos; at = replies.find("HTTP/1.1 200 ", at + 1)) {
+  for (std::size_t at = replies.find("HTTP/1.1 200 "); at != std::string::npos;
+       at = replies.find("HTTP/1.1 200 ", at + 1)) {
     ++count;
   }
   EXPECT_EQ(count, 3u) << replies;

@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "demo_server.h"
 #include "platform/failure.h"
 #include "server/detail/embedded_files.h"
 #include "server/template_store.h"
-#include "demo_server.h"
-#include "worked_example.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
 #include "template/xml_text.h"
+#include "worked_example.h"
 
 namespace {
 
-using testsupport::DemoServer;
 using testing::HasSubstr;
 using testing::StartsWith;
+using testsupport::DemoServer;
 
 const std::string kOrder = "0000000000000123";
 
@@ -82,11 +82,12 @@ TEST_F(ServerExchange, AnswersTheWorkedRequestWithOneRowPerLineInNumberOrder) {
   EXPECT_STREQ(root.find_child_by_attribute("field", "name", "Client:Fax").attribute("value").value(),
                "01 45 00 11 23");
 
-  std::string byNumber = server_->scalar(
-      "SELECT group_concat(Product, '|') FROM (SELECT Product FROM Line WHERE \"Order\" = '" + kOrder +
-      "' ORDER BY Number)");
-  std::string byId = server_->scalar("SELECT group_concat(Product, '|') FROM (SELECT Product FROM Line WHERE \"Order\" = '" +
-                                     kOrder + "' ORDER BY Id)");
+  std::string byNumber =
+      server_->scalar("SELECT group_concat(Product, '|') FROM (SELECT Product FROM Line WHERE \"Order\" = '" + kOrder +
+                      "' ORDER BY Number)");
+  std::string byId =
+      server_->scalar("SELECT group_concat(Product, '|') FROM (SELECT Product FROM Line WHERE \"Order\" = '" + kOrder +
+                      "' ORDER BY Id)");
   ASSERT_NE(byNumber, byId) << "the demo lines should not be stored in Number order";
 
   std::string products;
@@ -123,13 +124,13 @@ TEST_F(ServerExchange, ResolvesReferencesThroughTheObjectItsLinksAndItsReverseLi
       {"Client", "0000000000000001", "Telephone:Number", "04 72 10 20 30@@@06 11 22 33 44@@@04 72 10 20 39"},
       {"Client", "0000000000000001", "Telephone:Kind", "office@@@mobile@@@warehouse"},
       {"Client", "0000000000000002", "Order:Number", "CMD-2024-122"},
-      {"Order", "0000000000000122", "Client:Fax", "<%UNKNOWN%>"},       // NULL
-      {"Order", "0000000000000999", "Order:Number", "<%UNKNOWN%>"},     // no such object
-      {"Client", "0000000000000003", "Telephone:Nope", "<%UNKNOWN%>"},      // no such column
-      {"Order", "0000000000000123", "Nope:Name", "<%UNKNOWN%>"},        // no such table
-      {"Order", "0000000000000123", "Telephone:Number", "<%UNKNOWN%>"},     // not linked to Order
-      {"Order", "0000000000000123", "Number", "<%UNKNOWN%>"},           // not Table:Column
-      {"Order", "0000000000000123", "order:number", "<%UNKNOWN%>"},     // names are exact
+      {"Order", "0000000000000122", "Client:Fax", "<%UNKNOWN%>"},        // NULL
+      {"Order", "0000000000000999", "Order:Number", "<%UNKNOWN%>"},      // no such object
+      {"Client", "0000000000000003", "Telephone:Nope", "<%UNKNOWN%>"},   // no such column
+      {"Order", "0000000000000123", "Nope:Name", "<%UNKNOWN%>"},         // no such table
+      {"Order", "0000000000000123", "Telephone:Number", "<%UNKNOWN%>"},  // not linked to Order
+      {"Order", "0000000000000123", "Number", "<%UNKNOWN%>"},            // not Table:Column
+      {"Order", "0000000000000123", "order:number", "<%UNKNOWN%>"},      // names are exact
       {"Order", "", "Order:Number", "<%UNKNOWN%>"},
   };
   for (const auto& c : cases) EXPECT_EQ(valueOf(c.type, c.id, c.reference), c.value) << c.reference;
@@ -152,15 +153,17 @@ TEST_F(ServerExchange, HostileNamesAndIdsChangeNothing) {
   auto reply = server_->post("/ValueReader", "<object name=\"Order&quot;; DROP TABLE Line; --\" id=\"1\"/>");
   EXPECT_EQ(reply.status, 404);
   EXPECT_THAT(reply.body, HasSubstr("Unknown object type 'Order\"; DROP TABLE Line; --'"));
-  reply = server_->post("/ValueParser",
-                        "<dataBase radical=\"ORD' OR '1'='1\"><field value=\"Client:Name;DROP TABLE Client\"/></dataBase>");
+  reply =
+      server_->post("/ValueParser",
+                    "<dataBase radical=\"ORD' OR '1'='1\"><field value=\"Client:Name;DROP TABLE Client\"/></dataBase>");
   EXPECT_THAT(reply.body, HasSubstr("Unknown table code"));
   EXPECT_EQ(dataUnchanged(), before);
 }
 
 TEST_F(ServerExchange, TableBlocksWithoutAUsableConditionHaveNoRows) {
-  const char* conditions[] = {"Line:Nope=Order:Id", "Nope:Order=Order:Id", "Line:Order=Order:Nope",
-                              "Line:Order=Telephone:Id", "Line:Order", "Line:Order=Order:Id\"; DROP TABLE Line; --"};
+  const char* conditions[] = {
+      "Line:Nope=Order:Id",      "Nope:Order=Order:Id", "Line:Order=Order:Nope",
+      "Line:Order=Telephone:Id", "Line:Order",          "Line:Order=Order:Id\"; DROP TABLE Line; --"};
   for (const char* condition : conditions) {
     pugi::xml_document request;
     pugi::xml_node object = request.append_child("object");
@@ -179,12 +182,13 @@ TEST_F(ServerExchange, TableBlocksWithoutAUsableConditionHaveNoRows) {
 }
 
 TEST_F(ServerExchange, OrdersRecordsByIdWithoutAnOrderByOfTheListedTable) {
-  std::string byId = server_->scalar("SELECT group_concat(Number, '|') FROM (SELECT Number FROM Line WHERE \"Order\" = '" +
-                                     kOrder + "' ORDER BY Id)");
+  std::string byId = server_->scalar(
+      "SELECT group_concat(Number, '|') FROM (SELECT Number FROM Line WHERE \"Order\" = '" + kOrder + "' ORDER BY Id)");
   for (const char* orderby : {"", "Client:Name", "Line:Nope"}) {
-    std::string request = "<object name=\"Order\" id=\"" + kOrder + "\"><table condition=\"Line:Order=Order:Id\"" +
-                          (*orderby ? std::string(" orderby=\"") + orderby + "\"" : "") +
-                          "><row><cell-template name=\"Line:Number\" numCol=\"1\" numRow=\"5\"/></row></table></object>";
+    std::string request =
+        "<object name=\"Order\" id=\"" + kOrder + "\"><table condition=\"Line:Order=Order:Id\"" +
+        (*orderby ? std::string(" orderby=\"") + orderby + "\"" : "") +
+        "><row><cell-template name=\"Line:Number\" numCol=\"1\" numRow=\"5\"/></row></table></object>";
     auto reply = server_->post("/ValueReader", request);
     std::string numbers;
     const pugi::xml_document document = parsed(reply.body);
@@ -236,9 +240,9 @@ TEST_F(ServerExchange, GivesTheTableList) {
 
 TEST_F(ServerExchange, GivesStoredTemplatesByteForByteAndA404ForUnknownIds) {
   templating::InternetTransfer transfer;
-  std::string bytes = transfer.OpenURL(server_->host() + "/ValueReader?mid=" +
-                                           templating::encodeQueryValue(valueserver::kDemoOrderTemplate),
-                                       templating::InternetTransfer::icByteArray);
+  std::string bytes = transfer.OpenURL(
+      server_->host() + "/ValueReader?mid=" + templating::encodeQueryValue(valueserver::kDemoOrderTemplate),
+      templating::InternetTransfer::icByteArray);
   EXPECT_EQ(bytes, std::string(valueserver::embeddedFile("order.docx")));
   EXPECT_EQ(transfer.ResponseCode(), 200);
 
@@ -311,9 +315,9 @@ TEST_F(ServerExchange, JudgesTableConditionsAndTheirCellsOnTheListedTable) {
 }
 
 TEST_F(ServerExchange, AnUnknownTableCodeRejectsEveryKeyword) {
-  auto document = parsed(verdicts(
-      "<dataBase radical=\"null\"><field value=\"Order:Number\"/><table condition=\"Line:Order=Order:Id\">"
-      "<cell value=\"Line:Qty\"/></table></dataBase>"));
+  auto document = parsed(
+      verdicts("<dataBase radical=\"null\"><field value=\"Order:Number\"/><table condition=\"Line:Order=Order:Id\">"
+               "<cell value=\"Line:Qty\"/></table></dataBase>"));
   pugi::xml_node root = document.first_child();
   EXPECT_STREQ(root.child("field").first_child().value(), "Unknown table code 'null'");
   EXPECT_STREQ(root.child("table").first_child().value(), "Unknown table code 'null'");

@@ -46,7 +46,8 @@ TEST_F(ResolverCache, KeepsAtMostItsBoundAndStillAnswersEvictedColumns) {
   Database db(path_, Database::Mode::ReadOnly);
   const valueserver::Schema schema = valueserver::Schema::read(db);
   ValueResolver resolver(db, schema);
-  for (int c = 0; c < kColumns; ++c) ASSERT_EQ(resolver.value("T", "1", "T:c" + std::to_string(c)), "v" + std::to_string(c));
+  for (int c = 0; c < kColumns; ++c)
+    ASSERT_EQ(resolver.value("T", "1", "T:c" + std::to_string(c)), "v" + std::to_string(c));
   EXPECT_EQ(resolver.cachedStatements(), ValueResolver::kCachedStatements);
   EXPECT_EQ(resolver.value("T", "1", "T:c0"), "v0") << "the least recently used went first";
   EXPECT_EQ(resolver.value("T", "1", "T:c299"), "v299");

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "demo_server.h"
 #include "docx_builder.h"
 #include "failure_of.h"
 #include "platform/failure.h"
@@ -13,17 +14,16 @@
 #include "server/database.h"
 #include "server/detail/embedded_files.h"
 #include "server/template_store.h"
-#include "demo_server.h"
 #include "template/internet_transfer.h"
 #include "template/url.h"
 #include "word/package_check.h"
 
 namespace {
 
-using testsupport::DemoServer;
 using templating::InternetTransfer;
 using testing::HasSubstr;
 using testing::Not;
+using testsupport::DemoServer;
 
 struct Upload {
   std::vector<int> states;
@@ -105,9 +105,10 @@ TEST(ServerUpload, ListsTemplatesOfAnOlderDatabaseWithoutDates) {
   const std::string path = (dir / "old.db").string();
   {
     valueserver::Database db(path, valueserver::Database::Mode::Create);
-    db.execute("CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT, display_name TEXT UNIQUE);"
-               "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT, name TEXT, bytes BLOB NOT NULL);"
-               "INSERT INTO templates VALUES ('0000000000000001', 'ORD', '', x'0102');");
+    db.execute(
+        "CREATE TABLE table_codes (code TEXT PRIMARY KEY, table_name TEXT, display_name TEXT UNIQUE);"
+        "CREATE TABLE templates (id TEXT PRIMARY KEY, code TEXT, name TEXT, bytes BLOB NOT NULL);"
+        "INSERT INTO templates VALUES ('0000000000000001', 'ORD', '', x'0102');");
   }
   valueserver::Database db(path, valueserver::Database::Mode::ReadOnly);
   const std::vector<valueserver::StoredTemplate> list = valueserver::TemplateStore(db).templateList();
@@ -138,7 +139,8 @@ std::string openDocumentOfEntries(int entries) {
   static const std::string kind = "application/vnd.oasis.opendocument.text";
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  const zip_int64_t first = zip_file_add(archive, "mimetype", zip_source_buffer(archive, kind.data(), kind.size(), 0), 0);
+  const zip_int64_t first =
+      zip_file_add(archive, "mimetype", zip_source_buffer(archive, kind.data(), kind.size(), 0), 0);
   zip_set_file_compression(archive, static_cast<zip_uint64_t>(first), ZIP_CM_STORE, 0);
   for (int i = 1; i < entries; ++i) {
     zip_file_add(archive, ("m/" + std::to_string(i)).c_str(), zip_source_buffer(archive, "", 0, 0), 0);
@@ -163,8 +165,8 @@ TEST(ServerUpload, RefusesWhatCannotBeATemplateAndStoresNothing) {
       {"an OpenDocument spreadsheet", "/UploadDocument?ObjSql=ORD",
        zipOf("mimetype", "application/vnd.oasis.opendocument.spreadsheet"), 415, "no word/document.xml"},
       {"unknown code", "/UploadDocument?ObjSql=XYZ", docx, 404, "Unknown table code 'XYZ'"},
-      {"hostile code", "/UploadDocument?ObjSql=" + templating::encodeQueryValue("ORD'; DROP TABLE templates; --"),
-       docx, 404, "Unknown table code 'ORD'; DROP TABLE templates; --'"},
+      {"hostile code", "/UploadDocument?ObjSql=" + templating::encodeQueryValue("ORD'; DROP TABLE templates; --"), docx,
+       404, "Unknown table code 'ORD'; DROP TABLE templates; --'"},
       {"no code", "/UploadDocument", docx, 400, "Missing query parameter 'ObjSql'"},
       {"over-size", "/UploadDocument?ObjSql=ORD", std::string(100 * 1024, 'x'), 413, "at most 65536 bytes"},
   };
@@ -263,19 +265,18 @@ std::string fixture(const char* name) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, UploadOfALegacyTemplate,
-    testing::Values(LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
-                    LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
-                    LegacyUpload{"NoiseAfterTheCompoundFileSignature",
-                                 std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
-                                 "damaged legacy Word file"},
-                    LegacyUpload{"NoiseAfterTheRtfSignature", "{\\rtf1 " + noise(1 << 20), 415, "RTF file"},
-                    LegacyUpload{"RtfCutShort", fixture("merge_template.rtf").substr(0, 2000), 415,
-                                 "RTF file cut short"},
-                    LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
-                    LegacyUpload{"OpenDocumentTemplate", fixture("order_template.ott"), 200, "0000000000000003"},
-                    LegacyUpload{"OpenDocumentWithoutContent",
-                                 zipOf("mimetype", "application/vnd.oasis.opendocument.text"), 415,
-                                 "Not a Word document"}),
+    testing::Values(
+        LegacyUpload{"BinaryWord", fixture("merge_template.doc"), 200, "0000000000000003"},
+        LegacyUpload{"Rtf", fixture("merge_template.rtf"), 200, "0000000000000003"},
+        LegacyUpload{"NoiseAfterTheCompoundFileSignature",
+                     std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + noise(1 << 20), 415,
+                     "damaged legacy Word file"},
+        LegacyUpload{"NoiseAfterTheRtfSignature", "{\\rtf1 " + noise(1 << 20), 415, "RTF file"},
+        LegacyUpload{"RtfCutShort", fixture("merge_template.rtf").substr(0, 2000), 415, "RTF file cut short"},
+        LegacyUpload{"OpenDocumentText", fixture("order_template.odt"), 200, "0000000000000003"},
+        LegacyUpload{"OpenDocumentTemplate", fixture("order_template.ott"), 200, "0000000000000003"},
+        LegacyUpload{"OpenDocumentWithoutContent", zipOf("mimetype", "application/vnd.oasis.opendocument.text"), 415,
+                     "Not a Word document"}),
     [](const testing::TestParamInfo<LegacyUpload>& named) { return std::string(named.param.name); });
 
 TEST(ServerUpload, RefusesAPackageOfMoreThanTenThousandEntries) {
@@ -300,7 +301,8 @@ TEST(ServerUpload, BeyondTheStorageQuotaAnUploadGets507AndNothingIsStored) {
   const std::string bytes = smallDocx("$$Line:Product$$");
   const std::string lines = "/UploadDocument?ObjSql=LIN";  // a table without demo templates
   {
-    DemoServer server(16 << 20, [&](valueserver::ServerOptions& options) { options.quota.tableBytes = 2 * bytes.size(); });
+    DemoServer server(16 << 20,
+                      [&](valueserver::ServerOptions& options) { options.quota.tableBytes = 2 * bytes.size(); });
     EXPECT_EQ(server.post(lines, bytes, false).status, 200);
     EXPECT_EQ(server.post(lines, bytes, false).status, 200) << "up to the quota itself";
     auto beyond = server.post(lines, bytes, false);
@@ -324,8 +326,7 @@ TEST(ServerUpload, ATransferToADownServerEndsWithIcError) {
   InternetTransfer transfer;
   std::vector<int> states;
   transfer.subscribeStateChanged([&](int state) { states.push_back(state); });
-  transfer.Execute("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev/UploadDocument?ObjSql=ORD", "POST",
-                   "x");
+  transfer.Execute("http://127.0.0.1:" + std::to_string(port) + "/Corvane-dev/UploadDocument?ObjSql=ORD", "POST", "x");
   while (transfer.StillExecuting()) {
     platform::pumpMessages();
     platform::sleepMilliseconds(1);

@@ -39,8 +39,6 @@ std::vector<std::string> amountsReadByPythonDocx(const std::filesystem::path& do
   return amounts;
 }
 
-std::string plainBlanks(const std::string& text) {
-  return std::regex_replace(text, std::regex("(\u00a0| )+"), " ");
-}
+std::string plainBlanks(const std::string& text) { return std::regex_replace(text, std::regex("(\u00a0| )+"), " "); }
 
 }  // namespace testsupport

@@ -81,12 +81,14 @@ std::string p(const std::string& text) {
 std::string table(const std::vector<std::vector<std::string>>& rows) {
   std::size_t columns = 0;
   for (const auto& row : rows) columns = std::max(columns, row.size());
-  std::string xml = "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>";
+  std::string xml =
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>";
   for (std::size_t c = 0; c < columns; ++c) xml += "<w:gridCol w:w=\"1800\"/>";
   xml += "</w:tblGrid>";
   for (const auto& row : rows) {
     xml += "<w:tr>";
-    for (const auto& text : row) xml += "<w:tc><w:tcPr><w:tcW w:w=\"1800\" w:type=\"dxa\"/></w:tcPr>" + p(text) + "</w:tc>";
+    for (const auto& text : row)
+      xml += "<w:tc><w:tcPr><w:tcW w:w=\"1800\" w:type=\"dxa\"/></w:tcPr>" + p(text) + "</w:tc>";
     xml += "</w:tr>";
   }
   return xml + "</w:tbl>";

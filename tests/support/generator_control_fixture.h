@@ -11,8 +11,8 @@
 #include "generator/user_actions.h"
 #include "generator/value_reader_activex.h"
 #include "platform/message_box.h"
-#include "recording_message_box.h"
 #include "platform/message_pump.h"
+#include "recording_message_box.h"
 #include "word/application.h"
 #include "word/print_backend.h"
 

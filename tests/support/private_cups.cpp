@@ -41,14 +41,10 @@ struct Component {
 };
 
 const Component kComponents[] = {
-    {"/usr/sbin/cupsd", "cups-daemon (cups)"},
-    {"/usr/sbin/lpadmin", "cups-client"},
-    {"/usr/sbin/cupsdisable", "cups-client"},
-    {"/usr/bin/lpstat", "cups-client"},
-    {"/usr/bin/cancel", "cups-client"},
-    {"/usr/lib/cups/backend/cups-pdf", "printer-driver-cups-pdf"},
-    {kCupsPdfDriver, "printer-driver-cups-pdf"},
-    {"/usr/lib/cups/filter/pdftops", "cups-filters"},
+    {"/usr/sbin/cupsd", "cups-daemon (cups)"},   {"/usr/sbin/lpadmin", "cups-client"},
+    {"/usr/sbin/cupsdisable", "cups-client"},    {"/usr/bin/lpstat", "cups-client"},
+    {"/usr/bin/cancel", "cups-client"},          {"/usr/lib/cups/backend/cups-pdf", "printer-driver-cups-pdf"},
+    {kCupsPdfDriver, "printer-driver-cups-pdf"}, {"/usr/lib/cups/filter/pdftops", "cups-filters"},
     {"/usr/bin/pdftotext", "poppler-utils"},
 };
 
@@ -139,8 +135,8 @@ PrivateCups::PrivateCups(bool keepJobHistory) : keepJobHistory_(keepJobHistory) 
   // The server's folders must be reachable by the user its filters run as
   // (lp); the top folder lets them pass without listing it.
   root_ = scratch_ / "cups";
-  for (const char* folder : {"", "/etc", "/spool", "/spool/tmp", "/log", "/cache", "/state", "/out",
-                             "/cups-pdf-spool"}) {
+  for (const char* folder :
+       {"", "/etc", "/spool", "/spool/tmp", "/log", "/cache", "/state", "/out", "/cups-pdf-spool"}) {
     fs::create_directories(root_.string() + folder);
   }
   clients_ = clientFolder();
@@ -178,43 +174,70 @@ void PrivateCups::writeConfiguration(int port) {
   server_ = "127.0.0.1:" + std::to_string(port);
   writeFile(root_ / "etc/cupsd.conf",
             "LogLevel info\n"
-            "Listen " + server_ + "\n"
-            "Browsing No\n"
-            "BrowseLocalProtocols none\n"
-            "WebInterface No\n"
-            "DefaultShared No\n"
-            "DefaultAuthType None\n" +
-            std::string(keepJobHistory_ ? "" : "PreserveJobHistory No\n") +
-            "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n</Location>\n"
-            "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
-            "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+            "Listen " +
+                server_ +
+                "\n"
+                "Browsing No\n"
+                "BrowseLocalProtocols none\n"
+                "WebInterface No\n"
+                "DefaultShared No\n"
+                "DefaultAuthType None\n" +
+                std::string(keepJobHistory_ ? "" : "PreserveJobHistory No\n") +
+                "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n</Location>\n"
+                "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
+                "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
   writeFile(root_ / "etc/cups-files.conf",
             "User lp\nGroup lp\nSystemGroup root\n"
-            "ServerRoot " + root + "/etc\n"
-            "RequestRoot " + root + "/spool\n"
-            "TempDir " + root + "/spool/tmp\n"
-            "CacheDir " + root + "/cache\n"
-            "StateDir " + root + "/state\n"
-            "AccessLog " + root + "/log/access_log\n"
-            "ErrorLog " + root + "/log/error_log\n"
-            "PageLog " + root + "/log/page_log\n"
-            "Printcap " + root + "/state/printcap\n");
+            "ServerRoot " +
+                root +
+                "/etc\n"
+                "RequestRoot " +
+                root +
+                "/spool\n"
+                "TempDir " +
+                root +
+                "/spool/tmp\n"
+                "CacheDir " +
+                root +
+                "/cache\n"
+                "StateDir " +
+                root +
+                "/state\n"
+                "AccessLog " +
+                root +
+                "/log/access_log\n"
+                "ErrorLog " +
+                root +
+                "/log/error_log\n"
+                "PageLog " +
+                root +
+                "/log/page_log\n"
+                "Printcap " +
+                root + "/state/printcap\n");
   // Each job's PDF is labelled with its job id ("...job_N..."), so that no
   // two jobs of the same title overwrite each other.
-  writeFile(pdfSettings_,
-            "Out " + root + "/out\n"
-            "AnonDirName " + root + "/out\n"
-            "Spool " + root + "/cups-pdf-spool\n"
-            "Label 1\n"
-            "LogType 0\n");
+  writeFile(pdfSettings_, "Out " + root +
+                              "/out\n"
+                              "AnonDirName " +
+                              root +
+                              "/out\n"
+                              "Spool " +
+                              root +
+                              "/cups-pdf-spool\n"
+                              "Label 1\n"
+                              "LogType 0\n");
   // The clients' side: no client.conf (CUPS_SERVER says where the server is)
   // and lpoptions of their own.
 }
 
 void PrivateCups::start() {
   const std::string log = (root_ / "log/cupsd.out").string();
-  std::vector<std::string> args = {"/usr/sbin/cupsd", "-f", "-c", (root_ / "etc/cupsd.conf").string(),
-                                   "-s", (root_ / "etc/cups-files.conf").string()};
+  std::vector<std::string> args = {"/usr/sbin/cupsd",
+                                   "-f",
+                                   "-c",
+                                   (root_ / "etc/cupsd.conf").string(),
+                                   "-s",
+                                   (root_ / "etc/cups-files.conf").string()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -82,11 +82,11 @@ class PrivateCups {
   std::string tool(const std::vector<std::string>& args);
   std::vector<int> listedJobs(const std::vector<std::string>& lpstatArgs);
 
-  TempDir scratch_;           // holds root_
+  TempDir scratch_;             // holds root_
   std::filesystem::path root_;  // every folder of the server's
   std::filesystem::path clients_;
   bool keepJobHistory_;
-  std::string instance_;      // cups-pdf's instance name
+  std::string instance_;  // cups-pdf's instance name
   std::filesystem::path pdfSettings_;
   std::string server_;
   pid_t pid_ = -1;

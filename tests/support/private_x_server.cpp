@@ -79,8 +79,7 @@ namespace {
 
 bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
   std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
-      &std::free);
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &std::free);
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 

@@ -28,9 +28,8 @@ std::string shellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-Outcome runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& cwd, const std::vector<std::string>& environment,
-                   const std::string& input) {
+Outcome runProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                   const std::vector<std::string>& environment, const std::string& input) {
   TempDir capture;
   writeFile(capture / "in", input);
   std::string command = cwd.empty() ? std::string() : "cd " + shellQuoted(cwd.string()) + " && ";
@@ -38,8 +37,8 @@ Outcome runProgram(const std::string& program, const std::vector<std::string>& a
   for (const auto& variable : environment) command += " " + shellQuoted(variable);
   command += " " + shellQuoted(program);
   for (const auto& arg : args) command += " " + shellQuoted(arg);
-  command += " >" + shellQuoted((capture / "out").string()) + " 2>" + shellQuoted((capture / "err").string()) +
-             " <" + shellQuoted((capture / "in").string());
+  command += " >" + shellQuoted((capture / "out").string()) + " 2>" + shellQuoted((capture / "err").string()) + " <" +
+             shellQuoted((capture / "in").string());
   Outcome outcome;
   const int raw = std::system(command.c_str());
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -14,7 +14,8 @@ class RecordingMessageBox : public platform::MessageBox {
  public:
   platform::Answer show(const platform::Message& message) override {
     messages_.push_back(message);
-    if (answers_.empty()) return message.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::OK;
+    if (answers_.empty())
+      return message.buttons == platform::Buttons::YesNo ? platform::Answer::Yes : platform::Answer::OK;
     const platform::Answer answer = answers_.front();
     answers_.pop_front();
     return answer;

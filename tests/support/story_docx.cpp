@@ -46,11 +46,11 @@ std::string notes(const char* root, const char* note, const std::string& content
 
 void writeStoriesDocx(const std::filesystem::path& path, const Stories& stories) {
   std::map<std::string, std::string> parts;
-  std::string rels =
-      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                  "<Relationship Id=\"rIdStyles\" Type=\"") +
-      kRelationshipBase + "styles\" Target=\"styles.xml\"/>";
+  std::string rels = std::string(
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"rIdStyles\" Type=\"") +
+                     kRelationshipBase + "styles\" Target=\"styles.xml\"/>";
   std::string overrides;
   auto addPart = [&](const std::string& id, const std::string& type, const std::string& file, std::string xml) {
     rels += "<Relationship Id=\"" + id + "\" Type=\"" + kRelationshipBase + type + "\" Target=\"" + file + "\"/>";
@@ -60,8 +60,8 @@ void writeStoriesDocx(const std::filesystem::path& path, const Stories& stories)
 
   std::string references;
   const std::vector<std::pair<const char*, const std::string*>> kinds = {
-      {"header even", &stories.evenHeader}, {"header default", &stories.header},
-      {"footer even", &stories.evenFooter}, {"footer default", &stories.footer},
+      {"header even", &stories.evenHeader},   {"header default", &stories.header},
+      {"footer even", &stories.evenFooter},   {"footer default", &stories.footer},
       {"header first", &stories.firstHeader}, {"footer first", &stories.firstFooter}};
   int number = 0;
   for (const auto& [kind, content] : kinds) {
@@ -88,11 +88,12 @@ void writeStoriesDocx(const std::filesystem::path& path, const Stories& stories)
   if (!stories.textBox.empty()) holder += textBox(stories.textBox);
   parts["word/_rels/document.xml.rels"] = rels + "</Relationships>";
   parts["[Content_Types].xml"] =
-      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                  "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                  "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                  "<Override PartName=\"/word/document.xml\" ContentType=\"") +
+      std::string(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+          "<Override PartName=\"/word/document.xml\" ContentType=\"") +
       kContentTypeBase + "document.main+xml\"/><Override PartName=\"/word/styles.xml\" ContentType=\"" +
       kContentTypeBase + "styles+xml\"/>" + overrides + "</Types>";
   const std::string document =

@@ -18,26 +18,21 @@ TEST_P(Validity, FollowsTheLastSegmentOfTheFieldPart) {
   EXPECT_EQ(isValidKeyword(GetParam().text), GetParam().valid) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Validity,
-                         ::testing::Values(ValidityCase{"Price:Total", true}, ValidityCase{"price:Total", true},
-                                           ValidityCase{"Price:total", false}, ValidityCase{"Price:TOtal", false},
-                                           ValidityCase{"Price:ToTal", false}, ValidityCase{"Price:TotAL", true}, ValidityCase{"Total#anything", true},
-                                           ValidityCase{"total#Anything", false}, ValidityCase{"12:Ab", true},
-                                           ValidityCase{"Name:", true}, ValidityCase{"#format=", false},
-                                           ValidityCase{"#", false}, ValidityCase{"A", true},
-                                           ValidityCase{"a", false}, ValidityCase{"AB", false},
-                                           ValidityCase{"Name", true}, ValidityCase{"name", false},
-                                           ValidityCase{"fin", true}, ValidityCase{"Fin", true},
-                                           ValidityCase{"fins", false}, ValidityCase{"multival", true},
-                                           ValidityCase{"multivalue(x", true}, ValidityCase{"Multival(a,\"b\")", true},
-                                           ValidityCase{"table condition=\"x", true},
-                                           ValidityCase{"table condition=x", false},
-                                           ValidityCase{"table  condition=\"A=B\"", false},
-                                           ValidityCase{"Élément:Prix", true}, ValidityCase{"élément:Prix", true},
-                                           ValidityCase{"Prix:Élément", true}, ValidityCase{"Prix:élément", false},
-                                           ValidityCase{"Prix:ÉLément", false}, ValidityCase{"Σίγμα", true},
-                                           ValidityCase{"Straße", true}, ValidityCase{"ßtraße", false},
-                                           ValidityCase{"1 2", true}, ValidityCase{" x", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Validity,
+    ::testing::Values(
+        ValidityCase{"Price:Total", true}, ValidityCase{"price:Total", true}, ValidityCase{"Price:total", false},
+        ValidityCase{"Price:TOtal", false}, ValidityCase{"Price:ToTal", false}, ValidityCase{"Price:TotAL", true},
+        ValidityCase{"Total#anything", true}, ValidityCase{"total#Anything", false}, ValidityCase{"12:Ab", true},
+        ValidityCase{"Name:", true}, ValidityCase{"#format=", false}, ValidityCase{"#", false}, ValidityCase{"A", true},
+        ValidityCase{"a", false}, ValidityCase{"AB", false}, ValidityCase{"Name", true}, ValidityCase{"name", false},
+        ValidityCase{"fin", true}, ValidityCase{"Fin", true}, ValidityCase{"fins", false},
+        ValidityCase{"multival", true}, ValidityCase{"multivalue(x", true}, ValidityCase{"Multival(a,\"b\")", true},
+        ValidityCase{"table condition=\"x", true}, ValidityCase{"table condition=x", false},
+        ValidityCase{"table  condition=\"A=B\"", false}, ValidityCase{"Élément:Prix", true},
+        ValidityCase{"élément:Prix", true}, ValidityCase{"Prix:Élément", true}, ValidityCase{"Prix:élément", false},
+        ValidityCase{"Prix:ÉLément", false}, ValidityCase{"Σίγμα", true}, ValidityCase{"Straße", true},
+        ValidityCase{"ßtraße", false}, ValidityCase{"1 2", true}, ValidityCase{" x", true}));
 
 TEST(KeywordText, RemovesEveryMark) {
   EXPECT_EQ(keywordText("$$a$$"), "a");

@@ -10,9 +10,9 @@
 
 #include "platform/failure.h"
 #include "platform/message_pump.h"
+#include "template/detail/transfer_errors.h"
 #include "template/internet_transfer.h"
 #include "template/server_answer.h"
-#include "template/detail/transfer_errors.h"
 #include "template/url.h"
 #include "template/xml_http_request.h"
 
@@ -211,20 +211,20 @@ TEST_P(FaultyPeer, FailsTheTransferWithItsCause) {
             GetParam().number);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peers, FaultyPeer,
-    testing::Values(
-        FaultCase{"TrickleBeyondTheWholeTransfersLimit", Behaviour::Trickle, httpReply("200 OK", std::string(100, 'x')),
-                  errors::timeout, "the whole transfer took more than 1 seconds"},
-        FaultCase{"ResetAfterTheHead", Behaviour::ResetAfterHead, httpReply("200 OK", std::string(1000, 'x')),
-                  errors::connectionReset, "was reset"},
-        FaultCase{"AnnouncesABodyBeyondTheLimit", Behaviour::Reply,
-                  "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\nxxxx", errors::replyTooLarge,
-                  "larger than the limit of 1048576 bytes"},
-        FaultCase{"SendsABodyBeyondTheLimitWithoutALength", Behaviour::Flood,
-                  "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", errors::replyTooLarge,
-                  "larger than the limit of 1048576 bytes"}),
-    [](const testing::TestParamInfo<FaultCase>& named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(Peers, FaultyPeer,
+                         testing::Values(FaultCase{"TrickleBeyondTheWholeTransfersLimit", Behaviour::Trickle,
+                                                   httpReply("200 OK", std::string(100, 'x')), errors::timeout,
+                                                   "the whole transfer took more than 1 seconds"},
+                                         FaultCase{"ResetAfterTheHead", Behaviour::ResetAfterHead,
+                                                   httpReply("200 OK", std::string(1000, 'x')), errors::connectionReset,
+                                                   "was reset"},
+                                         FaultCase{"AnnouncesABodyBeyondTheLimit", Behaviour::Reply,
+                                                   "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\nxxxx",
+                                                   errors::replyTooLarge, "larger than the limit of 1048576 bytes"},
+                                         FaultCase{"SendsABodyBeyondTheLimitWithoutALength", Behaviour::Flood,
+                                                   "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                                   errors::replyTooLarge, "larger than the limit of 1048576 bytes"}),
+                         [](const testing::TestParamInfo<FaultCase>& named) { return std::string(named.param.name); });
 
 // A server sending 10 bytes a second holds neither request for its whole
 // 60 s: below the lowest speed for 1 s, each ends with the time-out.

@@ -60,12 +60,12 @@ TEST_P(NodeXmlText, GivesTheFirstChildAsItIsWritten) {
   EXPECT_EQ(templating::nodeXmlText(doc.first_child().first_child()), GetParam().verdict);
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, NodeXmlText, testing::Values(
-    NodeTextCase{"<f>good</f>", "good"},
-    NodeTextCase{"<f>unknown field 'Name' in \"Order\"</f>", "unknown field 'Name' in \"Order\""},
-    NodeTextCase{"<f>a &amp; b &lt; c &gt; d</f>", "a &amp; b &lt; c &gt; d"},
-    NodeTextCase{"<f>tab\there</f>", "tab\there"},
-    NodeTextCase{"<f>bell&#7;</f>", "bell&#07;"},
-    NodeTextCase{"<f>\xc3\xa9t\xc3\xa9</f>", "\xc3\xa9t\xc3\xa9"},
-    NodeTextCase{"<f><![CDATA[a<b]]></f>", "<![CDATA[a<b]]>"},
-    NodeTextCase{"<f><why code=\"1\">no</why></f>", "<why code=\"1\">no</why>"}));
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, NodeXmlText,
+    testing::Values(NodeTextCase{"<f>good</f>", "good"},
+                    NodeTextCase{"<f>unknown field 'Name' in \"Order\"</f>", "unknown field 'Name' in \"Order\""},
+                    NodeTextCase{"<f>a &amp; b &lt; c &gt; d</f>", "a &amp; b &lt; c &gt; d"},
+                    NodeTextCase{"<f>tab\there</f>", "tab\there"}, NodeTextCase{"<f>bell&#7;</f>", "bell&#07;"},
+                    NodeTextCase{"<f>\xc3\xa9t\xc3\xa9</f>", "\xc3\xa9t\xc3\xa9"},
+                    NodeTextCase{"<f><![CDATA[a<b]]></f>", "<![CDATA[a<b]]>"},
+                    NodeTextCase{"<f><why code=\"1\">no</why></f>", "<why code=\"1\">no</why>"}));

@@ -60,8 +60,12 @@ class AnalyserScreenTest : public testing::Test {
   std::unique_ptr<ui::AnalyserPage> openPage() {
     return std::make_unique<ui::AnalyserPage>(propertiesPath(), server_->host());
   }
-  static QComboBox& combo(ui::AnalyserPage& page) { return static_cast<QComboBox&>(page.screen().widget(Element::Combo1)); }
-  static QListWidget& list(ui::AnalyserPage& page) { return static_cast<QListWidget&>(page.screen().widget(Element::List1)); }
+  static QComboBox& combo(ui::AnalyserPage& page) {
+    return static_cast<QComboBox&>(page.screen().widget(Element::Combo1));
+  }
+  static QListWidget& list(ui::AnalyserPage& page) {
+    return static_cast<QListWidget&>(page.screen().widget(Element::List1));
+  }
   static QPushButton& button(ui::AnalyserPage& page, Element element) {
     return static_cast<QPushButton&>(page.screen().widget(element));
   }
@@ -102,7 +106,8 @@ TEST_F(AnalyserScreenTest, DesignSizePositionsTabOrderAndHiddenButtons) {
   EXPECT_EQ(page->screen().size(), QSize(ui::twipsToPixels(10875, dpi), ui::twipsToPixels(7470, dpi)));
   for (const analyser::ElementDesign& design : analyser::design()) {
     QWidget& widget = page->screen().widget(design.element);
-    EXPECT_EQ(widget.geometry(), ui::twipsRect(design.left, design.top, design.width, design.height, dpi)) << design.name;
+    EXPECT_EQ(widget.geometry(), ui::twipsRect(design.left, design.top, design.width, design.height, dpi))
+        << design.name;
     EXPECT_EQ(widget.objectName().toStdString(), design.name);
   }
   EXPECT_TRUE(page->screen().widget(Element::Command1).isHidden());

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "generator_control_fixture.h"
 #include "generator/general.h"
+#include "generator_control_fixture.h"
 #include "ui/general_page.h"
 #include "ui/twips.h"
 
@@ -54,9 +54,9 @@ TEST_F(GeneralPageTest, LaysItsElementsOutAtTheirDesignPositions) {
   const struct {
     const char* name;
     int top, height;
-  } designs[] = {{"lbloid", 120, 240},  {"txtoid", 370, 330},         {"lblmid", 770, 240},
-                 {"txtmid", 1020, 330}, {"lblobjectType", 1420, 240}, {"txtobjectType", 1670, 330},
-                 {"lblhost", 2070, 240}, {"txthost", 2320, 330},      {"chkbatchProcess", 2720, 285}};
+  } designs[] = {{"lbloid", 120, 240},   {"txtoid", 370, 330},         {"lblmid", 770, 240},
+                 {"txtmid", 1020, 330},  {"lblobjectType", 1420, 240}, {"txtobjectType", 1670, 330},
+                 {"lblhost", 2070, 240}, {"txthost", 2320, 330},       {"chkbatchProcess", 2720, 285}};
   for (const auto& design : designs) {
     EXPECT_EQ(field<QWidget>(dialog, design.name).geometry(), ui::twipsRect(90, design.top, 2700, design.height, dpi))
         << design.name;

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "docx_builder.h"
 #include "generator_control_fixture.h"
 #include "generator_server_fixture.h"
-#include "docx_builder.h"
 #include "platform/message_pump.h"
 #include "ui/generator_screen.h"
 #include "ui/qt_container.h"
@@ -73,7 +73,7 @@ struct QtPage {
 };
 
 using Names = std::vector<std::string>;
-const Names configurationPanel = {"Label4", "Label5", "Label6", "Label7", "Check1",
+const Names configurationPanel = {"Label4", "Label5", "Label6",   "Label7",  "Check1",
                                   "Check2", "Text1",  "Command5", "Command4"};
 const Names resultPanel = {"Label1", "Command1", "Command2", "Command3"};
 
@@ -124,10 +124,10 @@ TEST_F(GeneratorScreenTest, EveryElementSitsAtItsDesignPositionWithItsCaption) {
   const double dpi = ui::screenDpi(page.screen);
   EXPECT_EQ(page.screen.size(), QSize(ui::twipsToPixels(3150, dpi), ui::twipsToPixels(3015, dpi)));
   const Design designs[] = {
-      {E::Label8, 240, 840, 2175, 600},   {E::Label3, 240, 840, 2175, 600},   {E::Label1, 240, 120, 2175, 375},
-      {E::Label2, 360, 360, 1935, 1215},  {E::Label4, 120, 120, 2655, 375},   {E::Label5, 480, 720, 2295, 255},
-      {E::Check1, 120, 720, 255, 255},    {E::Label7, 120, 1200, 2655, 255},  {E::Text1, 120, 1560, 1575, 285},
-      {E::Label6, 480, 2040, 1935, 255},  {E::Check2, 120, 2040, 255, 255},   {E::Command5, 120, 2520, 1455, 375},
+      {E::Label8, 240, 840, 2175, 600},     {E::Label3, 240, 840, 2175, 600},   {E::Label1, 240, 120, 2175, 375},
+      {E::Label2, 360, 360, 1935, 1215},    {E::Label4, 120, 120, 2655, 375},   {E::Label5, 480, 720, 2295, 255},
+      {E::Check1, 120, 720, 255, 255},      {E::Label7, 120, 1200, 2655, 255},  {E::Text1, 120, 1560, 1575, 285},
+      {E::Label6, 480, 2040, 1935, 255},    {E::Check2, 120, 2040, 255, 255},   {E::Command5, 120, 2520, 1455, 375},
       {E::Command4, 1680, 2520, 1335, 375}, {E::Command1, 480, 600, 2175, 375}, {E::Command2, 480, 1080, 2175, 375},
       {E::Command3, 480, 1560, 2175, 375},
   };

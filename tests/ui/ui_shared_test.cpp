@@ -28,16 +28,14 @@ TEST_P(Twips, BecomePixelsAtTheScreensDpi) {
   EXPECT_EQ(ui::twipsToPixels(GetParam().twips, GetParam().dpi), GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Designs, Twips,
-    ::testing::Values(TwipsCase{"FifteenMakeOnePixelAt96", 15, 96, 1},
-                      TwipsCase{"ControlWidthAt96", 3150, 96, 210},
-                      TwipsCase{"ControlHeightAt96", 3015, 96, 201},
-                      TwipsCase{"ScaledAt144", 3150, 144, 315},
-                      TwipsCase{"RoundedToNearest", 255, 96, 17},
-                      TwipsCase{"HalfRoundsUp", 7, 108, 1},
-                      TwipsCase{"ZeroStaysZero", 0, 192, 0}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Designs, Twips,
+                         ::testing::Values(TwipsCase{"FifteenMakeOnePixelAt96", 15, 96, 1},
+                                           TwipsCase{"ControlWidthAt96", 3150, 96, 210},
+                                           TwipsCase{"ControlHeightAt96", 3015, 96, 201},
+                                           TwipsCase{"ScaledAt144", 3150, 144, 315},
+                                           TwipsCase{"RoundedToNearest", 255, 96, 17},
+                                           TwipsCase{"HalfRoundsUp", 7, 108, 1}, TwipsCase{"ZeroStaysZero", 0, 192, 0}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(TwipsPlacement, UsesTheWidgetsScreen) {
   QLabel label;
@@ -75,24 +73,35 @@ using platform::Answer;
 using platform::Buttons;
 using platform::Icon;
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, QtBoxes,
-    ::testing::Values(
-        BoxCase{"ReportOkWithoutIcon",
-                {"erreur dans Start : 0 : hôte : h\r\nà la ligne 5", Buttons::OK, Icon::None, "talvero"},
-                QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, Answer::OK},
-        BoxCase{"QuestionAnsweredYes",
-                {"Le répertoire (/x) n'existe pas!\r\nvoulez vous le créer ? ", Buttons::YesNo, Icon::None,
-                 "Repertoire non existant"},
-                QMessageBox::Yes, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, Answer::Yes},
-        BoxCase{"QuestionAnsweredNo",
-                {"q", Buttons::YesNo, Icon::None, "Repertoire non existant"},
-                QMessageBox::No, QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, Answer::No},
-        BoxCase{"ExclamationOk",
-                {"Le répertoire (x) n'existe pas!\r\n et n'est pas valide ! ", Buttons::OK, Icon::Exclamation,
-                 "Repertoire non existant"},
-                QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok, Answer::OK}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, QtBoxes,
+                         ::testing::Values(BoxCase{"ReportOkWithoutIcon",
+                                                   {"erreur dans Start : 0 : hôte : h\r\nà la ligne 5", Buttons::OK,
+                                                    Icon::None, "talvero"},
+                                                   QMessageBox::Ok,
+                                                   QMessageBox::NoIcon,
+                                                   QMessageBox::Ok,
+                                                   Answer::OK},
+                                           BoxCase{"QuestionAnsweredYes",
+                                                   {"Le répertoire (/x) n'existe pas!\r\nvoulez vous le créer ? ",
+                                                    Buttons::YesNo, Icon::None, "Repertoire non existant"},
+                                                   QMessageBox::Yes,
+                                                   QMessageBox::NoIcon,
+                                                   QMessageBox::Yes | QMessageBox::No,
+                                                   Answer::Yes},
+                                           BoxCase{"QuestionAnsweredNo",
+                                                   {"q", Buttons::YesNo, Icon::None, "Repertoire non existant"},
+                                                   QMessageBox::No,
+                                                   QMessageBox::NoIcon,
+                                                   QMessageBox::Yes | QMessageBox::No,
+                                                   Answer::No},
+                                           BoxCase{"ExclamationOk",
+                                                   {"Le répertoire (x) n'existe pas!\r\n et n'est pas valide ! ",
+                                                    Buttons::OK, Icon::Exclamation, "Repertoire non existant"},
+                                                   QMessageBox::Ok,
+                                                   QMessageBox::Warning,
+                                                   QMessageBox::Ok,
+                                                   Answer::OK}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DisplayText, MakesCarriageReturnLineFeedOneBreak) {
   EXPECT_EQ(ui::displayText("Traitement en cours\r\nVeuillez patienter"),
@@ -116,7 +125,8 @@ TEST(WaitCursor, OverridesTheCursorOnceUntilCleared) {
 TEST(QtPump, LetsQtEventsThroughThePlatformsPump) {
   ui::pumpQtEvents();
   bool delivered = false;
-  QMetaObject::invokeMethod(qApp, [&] { delivered = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [&] { delivered = true; }, Qt::QueuedConnection);
   platform::pumpMessages();
   EXPECT_TRUE(delivered);
 }

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "word/fields/cell_references.h"
 #include "word/fields.h"
+#include "word/fields/cell_references.h"
 #include "word/table.h"
 #include "word_engine_fixture.h"
 
@@ -45,8 +45,10 @@ TEST_F(TableFollow, FormulasOfOtherRowsFollowAndTheCopiesKeepTheirs) {
   const std::string total =
       "<w:tc><w:p><w:fldSimple w:instr=\"=SUM(A2)\"><w:r><w:t>0</w:t></w:r></w:fldSimple></w:p></w:tc>";
   // A table: header, template row, totals row with =SUM(A2).
-  open("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>head</w:t></w:r></w:p></w:tc></w:tr>"
-       "<w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr><w:tr>" + total + "</w:tr></w:tbl><w:p/>");
+  open(
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>head</w:t></w:r></w:p></w:tc></w:tr>"
+      "<w:tr><w:tc><w:p><w:r><w:t>1</w:t></w:r></w:p></w:tc></w:tr><w:tr>" +
+      total + "</w:tr></w:tbl><w:p/>");
   ASSERT_TRUE(find("1"));
   for (const char* amount : {"2", "3"}) {
     const int below = static_cast<int>(selection().Information(word::wdEndOfRangeRowNumber)) + 1;

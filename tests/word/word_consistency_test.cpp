@@ -41,14 +41,13 @@ TEST_F(ConsistencyTest, RandomEditsKeepTheIndexAndTheXmlInStep) {
       case 0:
         if (find("($$)?*($$)", word::wdFindContinue)) s.Text(values[pick(values.size())]);
         break;
-      case 1:
-        document->Select();
-        break;
+      case 1: document->Select(); break;
       case 2:
         if (s.Information(word::wdWithInTable)) {
           word::Table table = s.Tables(1);
           const int rows = table.Rows().Count();
-          table.Cell(static_cast<int>(pick(static_cast<std::size_t>(rows))) + 1, static_cast<int>(pick(2)) + 1).Select();
+          table.Cell(static_cast<int>(pick(static_cast<std::size_t>(rows))) + 1, static_cast<int>(pick(2)) + 1)
+              .Select();
           s.Text(values[pick(values.size())]);
         } else if (find("($$)?*($$)", word::wdFindContinue)) {
           s.Text("$$x$$");

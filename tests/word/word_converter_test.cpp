@@ -59,8 +59,9 @@ TEST_F(OfficeConversion, MissingLibreOfficeFailsAtOnceNamingIt) {
   word::OfficeConverter converter(options);
   const fs::path source = document("a.docx", "text");
   const auto started = std::chrono::steady_clock::now();
-  const platform::Failure failure =
-      testsupport::failureOf([&] { converter.convert({source.string(), (dir / "a.pdf").string(), "pdf"}); });
+  const platform::Failure failure = testsupport::failureOf([&] {
+    converter.convert({source.string(), (dir / "a.pdf").string(), "pdf"});
+  });
   EXPECT_EQ(failure.number(), 53);
   EXPECT_THAT(failure.description(), HasSubstr("LibreOffice is not installed"));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -73,8 +74,9 @@ TEST_F(OfficeConversion, AnOfficeOutlivingItsLimitIsStoppedAndTheJobTimesOut) {
   options.documentLimit = std::chrono::seconds(0);
   word::OfficeConverter converter(options);
   const fs::path source = document("slow.docx", "text");
-  const platform::Failure failure =
-      testsupport::failureOf([&] { converter.convert({source.string(), (dir / "slow.pdf").string(), "pdf"}); });
+  const platform::Failure failure = testsupport::failureOf([&] {
+    converter.convert({source.string(), (dir / "slow.pdf").string(), "pdf"});
+  });
   EXPECT_EQ(failure.number(), 4198);
   EXPECT_THAT(failure.description(), HasSubstr("in time and was stopped"));
   EXPECT_FALSE(fs::exists(dir / "slow.pdf"));
@@ -101,8 +103,9 @@ TEST_F(OfficeConversion, AFileTheOfficeCannotReadFailsAloneInItsBatch) {
 
 TEST_F(OfficeConversion, AMissingSourceIsNamed) {
   word::OfficeConverter converter;
-  const platform::Failure failure = testsupport::failureOf(
-      [&] { converter.convert({(dir / "absent.docx").string(), (dir / "absent.pdf").string(), "pdf"}); });
+  const platform::Failure failure = testsupport::failureOf([&] {
+    converter.convert({(dir / "absent.docx").string(), (dir / "absent.pdf").string(), "pdf"});
+  });
   EXPECT_EQ(failure.number(), 53);
   EXPECT_THAT(failure.description(), HasSubstr("absent.docx"));
 }

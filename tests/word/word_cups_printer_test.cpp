@@ -1,14 +1,14 @@
 // Printing through a real CUPS server of the test's own (see private_cups.h).
+#include <cups/cups.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <cups/cups.h>
 
 #include <chrono>
 #include <thread>
 
+#include "command_output.h"
 #include "docx_builder.h"
 #include "failure_of.h"
-#include "command_output.h"
 #include "private_cups.h"
 #include "word/application.h"
 #include "word/cups_printer.h"

@@ -104,36 +104,46 @@ TEST_P(BadFiles, FailWithTheirCause) {
 
 INSTANTIATE_TEST_SUITE_P(
     Open, BadFiles,
-    testing::Values(
-        BadFile{"Missing", nullptr, 5174, "could not be found"},
-        BadFile{"NotAZip", [](auto& p) { testsupport::writeFile(p, "just some text, long enough to be a file"); },
-                5792, "not a zip archive"},
-        BadFile{"Empty", [](auto& p) { testsupport::writeFile(p, ""); }, 5792, "it is empty"},
-        BadFile{"CompoundFileSignatureOnly",
-                [](auto& p) { testsupport::writeFile(p, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0')); },
-                5792, "damaged legacy Word file: its header has no byte order mark"},
-        BadFile{"NoRelationships", [](auto& p) { writeZip(p, {{"word/document.xml", "<w:document/>"}}); }, 5792,
-                "no package relationships"},
-        BadFile{"NoMainPart", [](auto& p) { writeZip(p, {{"_rels/.rels", kRels}}); }, 5792,
-                "main document part word/document.xml is missing"},
-        BadFile{"MalformedXml", [](auto& p) { testsupport::writeDocxWithDocument(p, "<w:document><w:body>"); }, 5792,
-                "not well-formed XML"},
-        BadFile{"NotWordprocessing",
-                [](auto& p) { testsupport::writeDocxWithDocument(p, "<workbook xmlns=\"urn:x\"/>"); }, 5792,
-                "not a WordprocessingML document"},
-        BadFile{"DecompressionBomb",
-                [](auto& p) {
-                  writeZip(p, {{"_rels/.rels", kRels}, {"word/document.xml", std::string(96u << 20, ' ')}});
-                },
-                5792, "inflates beyond the allowed size"}),
+    testing::Values(BadFile{"Missing", nullptr, 5174, "could not be found"},
+                    BadFile{"NotAZip",
+                            [](auto& p) { testsupport::writeFile(p, "just some text, long enough to be a file"); },
+                            5792, "not a zip archive"},
+                    BadFile{"Empty", [](auto& p) { testsupport::writeFile(p, ""); }, 5792, "it is empty"},
+                    BadFile{"CompoundFileSignatureOnly",
+                            [](auto& p) {
+                              testsupport::writeFile(
+                                  p, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
+                            },
+                            5792, "damaged legacy Word file: its header has no byte order mark"},
+                    BadFile{"NoRelationships",
+                            [](auto& p) {
+                              writeZip(p, {{"word/document.xml", "<w:document/>"}});
+                            },
+                            5792, "no package relationships"},
+                    BadFile{"NoMainPart",
+                            [](auto& p) {
+                              writeZip(p, {{"_rels/.rels", kRels}});
+                            },
+                            5792, "main document part word/document.xml is missing"},
+                    BadFile{"MalformedXml",
+                            [](auto& p) { testsupport::writeDocxWithDocument(p, "<w:document><w:body>"); }, 5792,
+                            "not well-formed XML"},
+                    BadFile{"NotWordprocessing",
+                            [](auto& p) { testsupport::writeDocxWithDocument(p, "<workbook xmlns=\"urn:x\"/>"); }, 5792,
+                            "not a WordprocessingML document"},
+                    BadFile{"DecompressionBomb",
+                            [](auto& p) {
+                              writeZip(p, {{"_rels/.rels", kRels}, {"word/document.xml", std::string(96u << 20, ' ')}});
+                            },
+                            5792, "inflates beyond the allowed size"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DocumentTest, EntitiesAndDtdsAreNotResolved) {
   testsupport::writeFile(dir / "secret.txt", "SECRET");
   const std::string xml = testsupport::documentXml("<w:p>" + run("&x;&y;") + "</w:p>");
-  const std::string withDtd =
-      "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY x SYSTEM \"file://" + (dir / "secret.txt").string() +
-      "\"><!ENTITY y \"expanded\">]>" + xml.substr(xml.find("?>") + 2);
+  const std::string withDtd = "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY x SYSTEM \"file://" +
+                              (dir / "secret.txt").string() + "\"><!ENTITY y \"expanded\">]>" +
+                              xml.substr(xml.find("?>") + 2);
   testsupport::writeDocxWithDocument(source(), withDtd);
   try {
     document = app.Documents().Open(source().string());

@@ -26,8 +26,8 @@ bool isLayoutBound(const std::string& code, bool locked) {
   std::string kind = code.substr(code.find_first_not_of(' ') == std::string::npos ? 0 : code.find_first_not_of(' '));
   kind = kind.substr(0, kind.find_first_of(" \\"));
   for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  static const char* const kKinds[] = {"PAGE", "NUMPAGES", "SECTIONPAGES", "PAGEREF", "TOC", "INDEX",
-                                       "MERGEFIELD", "HYPERLINK", "INCLUDEPICTURE"};
+  static const char* const kKinds[] = {"PAGE",  "NUMPAGES",   "SECTIONPAGES", "PAGEREF",       "TOC",
+                                       "INDEX", "MERGEFIELD", "HYPERLINK",    "INCLUDEPICTURE"};
   return locked || std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
 }
 

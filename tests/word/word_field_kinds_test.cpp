@@ -19,17 +19,21 @@ const std::string kKept = "(kept)";
 // Friday 18 December 2026, 14:05:09 UTC: 15:05:09 in Paris.
 DocumentFacts facts(const std::string& locale) {
   DocumentFacts facts;
-  facts.now = word::fields::civilTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) + std::chrono::hours(14) +
-                                          std::chrono::minutes(5) + std::chrono::seconds(9),
+  facts.now = word::fields::civilTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) +
+                                          std::chrono::hours(14) + std::chrono::minutes(5) + std::chrono::seconds(9),
                                       "Europe/Paris");
   facts.locale = locale;
   facts.timeZone = "Europe/Paris";
   facts.userName = "Jean Dupont";
   facts.path = "/srv/lettres/lettre.docx";
-  facts.coreProperties = {{"Author", "Marie Curie"},     {"Title", "Lettre de relance"},
-                          {"Subject", "Relance"},         {"Keywords", "relance; client"},
-                          {"Comments", "Modèle type"},    {"LastSavedBy", "Pierre Martin"},
-                          {"CreateTime", "2000-01-01T09:00:00Z"}, {"LastSavedTime", "2000-01-02T09:30:00Z"}};
+  facts.coreProperties = {{"Author", "Marie Curie"},
+                          {"Title", "Lettre de relance"},
+                          {"Subject", "Relance"},
+                          {"Keywords", "relance; client"},
+                          {"Comments", "Modèle type"},
+                          {"LastSavedBy", "Pierre Martin"},
+                          {"CreateTime", "2000-01-01T09:00:00Z"},
+                          {"LastSavedTime", "2000-01-02T09:30:00Z"}};
   facts.extendedProperties = {{"Company", "Atelier Sud"}, {"Pages", "3"}};
   facts.customProperties = {{"Client", "Durand SA"}};
   facts.variables = {{"Ville", "Lyon"}};
@@ -67,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Dates and times: the moment of the update, in the user's locale.
         KindCase{"Date", "DATE", "12/18/2026", "18/12/2026"},
         KindCase{"DateLongPicture", "DATE \\@ \"d MMMM yyyy\"", "18 December 2026", "18 décembre 2026"},
-        KindCase{"DateDayName", "DATE \\@ \"dddd d MMMM yyyy\"", "Friday 18 December 2026", "vendredi 18 décembre 2026"},
+        KindCase{"DateDayName", "DATE \\@ \"dddd d MMMM yyyy\"", "Friday 18 December 2026",
+                 "vendredi 18 décembre 2026"},
         KindCase{"DateShortNames", "DATE \\@ \"ddd dd MMM yy\"", "Fri 18 Dec 26", "ven. 18 déc. 26"},
         KindCase{"DateEscapedBlanks", "DATE \\@\"d\\ MMMM\\ yyyy\"", "18 December 2026", "18 décembre 2026"},
         KindCase{"DateNumbers", "DATE \\@ \"d/M/yy\"", "18/12/26", "18/12/26"},
@@ -140,14 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"IfNoFalseText", "IF 1 = 2 \"oui\"", "", ""},
         KindCase{"IfUpper", "IF 1 = 1 \"oui\" \"non\" \\* Upper", "OUI", "OUI"},
         // REF and bare bookmark references.
-        KindCase{"Ref", "REF Nom", "Durand", "Durand"},
-        KindCase{"RefLinked", "REF Nom \\h", "Durand", "Durand"},
+        KindCase{"Ref", "REF Nom", "Durand", "Durand"}, KindCase{"RefLinked", "REF Nom \\h", "Durand", "Durand"},
         KindCase{"RefUpper", "REF Nom \\* Upper", "DURAND", "DURAND"},
-        KindCase{"BareBookmark", "Nom", "Durand", "Durand"},
-        KindCase{"RefMissing", "REF Absent \\h", kKept, kKept},
+        KindCase{"BareBookmark", "Nom", "Durand", "Durand"}, KindCase{"RefMissing", "REF Absent \\h", kKept, kKept},
         // Formulas, as before.
-        KindCase{"Formula", "= 2 + 3", "5", "5"},
-        KindCase{"FormulaPicture", "=1/3 \\# 0,00", "0,33", "0,33"},
+        KindCase{"Formula", "= 2 + 3", "5", "5"}, KindCase{"FormulaPicture", "=1/3 \\# 0,00", "0,33", "0,33"},
         KindCase{"FormulaCardText", "=20+1 \\* OrdText", "twenty-first", "twenty-first"},
         // Numbers a form cannot show keep their digits.
         KindCase{"CardTextBeyondTheBillions", "QUOTE 5000000000000 \\* CardText", "5000000000000", "5000000000000"},
@@ -156,17 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"RomanOfAHugeNumber", "QUOTE 1000000000000000 \\* Roman", "1000000000000000", "1000000000000000"},
         KindCase{"AlphabeticOfAHugeNumber", "QUOTE 1000000000000 \\* ALPHABETIC", "1000000000000", "1000000000000"},
         // Fields that need page layout, an index, a merge or a link keep their results.
-        KindCase{"Page", "PAGE", kKept, kKept},
-        KindCase{"NumPages", "NUMPAGES \\* Arabic", kKept, kKept},
-        KindCase{"SectionPages", "SECTIONPAGES", kKept, kKept},
-        KindCase{"PageRef", "PAGEREF Nom \\h", kKept, kKept},
-        KindCase{"Toc", "TOC \\o \"1-3\" \\h", kKept, kKept},
-        KindCase{"Index", "INDEX \\e \"\t\"", kKept, kKept},
+        KindCase{"Page", "PAGE", kKept, kKept}, KindCase{"NumPages", "NUMPAGES \\* Arabic", kKept, kKept},
+        KindCase{"SectionPages", "SECTIONPAGES", kKept, kKept}, KindCase{"PageRef", "PAGEREF Nom \\h", kKept, kKept},
+        KindCase{"Toc", "TOC \\o \"1-3\" \\h", kKept, kKept}, KindCase{"Index", "INDEX \\e \"\t\"", kKept, kKept},
         KindCase{"MergeField", "MERGEFIELD Nom", kKept, kKept},
         KindCase{"Hyperlink", "HYPERLINK \"https://example.org\"", kKept, kKept},
         KindCase{"IncludePicture", "INCLUDEPICTURE \"logo.png\"", kKept, kKept},
-        KindCase{"Unknown", "FROBNICATE 3", kKept, kKept},
-        KindCase{"UnknownWord", "Frobnicate", kKept, kKept}),
+        KindCase{"Unknown", "FROBNICATE 3", kKept, kKept}, KindCase{"UnknownWord", "Frobnicate", kKept, kKept}),
     [](const auto& test) { return test.param.name; });
 
 TEST(SeqField, NumbersInDocumentOrderWithRestartRepeatAndHide) {

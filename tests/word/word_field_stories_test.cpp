@@ -35,17 +35,15 @@ const std::string kNamespaces =
     "xmlns:v=\"urn:schemas-microsoft-com:vml\"";
 
 std::string story(const std::string& root, const std::string& content) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:" + root + " " + kNamespaces + ">" +
-         content + "</w:" + root + ">";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:" + root + " " + kNamespaces + ">" + content +
+         "</w:" + root + ">";
 }
 
 class FieldStories : public wordtest::EngineTest {
  protected:
   FieldStories() {
     word::UserSettings settings;
-    settings.now = [] {
-      return std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) + std::chrono::hours(9);
-    };
+    settings.now = [] { return std::chrono::sys_days(std::chrono::year(2026) / 12 / 18) + std::chrono::hours(9); };
     settings.userName = "Jean Dupont";
     settings.locale = "fr_FR";
     settings.timeZone = "Europe/Paris";
@@ -63,8 +61,8 @@ TEST_F(FieldStories, HeadersFootersAndNotesAreUpdated) {
   const std::map<std::string, std::string> parts = {
       {"word/header1.xml", story("hdr", "<w:p>" + field("DATE \\@ \"d MMMM yyyy\"", "1 janvier 2000") + "</w:p>")},
       {"word/footer1.xml", story("ftr", "<w:p>" + field("USERNAME", "ancien") + field("PAGE", "7") + "</w:p>")},
-      {"word/footnotes.xml", story("footnotes", "<w:footnote w:id=\"1\"><w:p>" + field("FILENAME", "x.doc") +
-                                                    "</w:p></w:footnote>")},
+      {"word/footnotes.xml",
+       story("footnotes", "<w:footnote w:id=\"1\"><w:p>" + field("FILENAME", "x.doc") + "</w:p></w:footnote>")},
       {"word/endnotes.xml", story("endnotes", "<w:endnote w:id=\"1\"><w:p>" + field("QUOTE \"fin\" \\* Upper", "?") +
                                                   "</w:p></w:endnote>")}};
   open("<w:p>" + run("texte") + "</w:p>", parts);
@@ -85,8 +83,7 @@ TEST_F(FieldStories, TextBoxesOfTheMainTextAreUpdated) {
 }
 
 TEST_F(FieldStories, NestedFieldsAreUpdatedFromTheInsideOut) {
-  const std::string settings =
-      story("settings", "<w:docVars><w:docVar w:name=\"Ville\" w:val=\"Lyon\"/></w:docVars>");
+  const std::string settings = story("settings", "<w:docVars><w:docVar w:name=\"Ville\" w:val=\"Lyon\"/></w:docVars>");
   open("<w:p>" + nested("IF", field("DOCVARIABLE Ville", "Paris"), "= \"Lyon\" \"oui\" \"non\"", "non") + "</w:p>" +
            "<w:p>" + nested("QUOTE", field("DATE \\@ \"MMMM\"", "janvier"), "\\* Upper", "JANVIER") + "</w:p>",
        {{"word/settings.xml", settings}});
@@ -102,13 +99,14 @@ TEST_F(FieldStories, NestedFieldsAreUpdatedFromTheInsideOut) {
 // made where the field had none, two fields side by side in one code, and
 // thousands of fields in a row or nested in one another.
 TEST_F(FieldStories, FieldsNestedInOneParagraphReadTheResultsOfTheFieldsInTheirCode) {
-  const std::string withoutResult = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
-                                    "xml:space=\"preserve\"> QUOTE \"b\" </w:instrText></w:r><w:r><w:fldChar "
-                                    "w:fldCharType=\"end\"/></w:r>";
+  const std::string withoutResult =
+      "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+      "xml:space=\"preserve\"> QUOTE \"b\" </w:instrText></w:r><w:r><w:fldChar "
+      "w:fldCharType=\"end\"/></w:r>";
   const std::string threeDeep =
       nested("IF", nested("IF", withoutResult, "= \"b\" \"a\" \"z\"", "?"), "= \"a\" \"oui\" \"non\"", "?");
-  const std::string sideBySide = nested("QUOTE \"", field("QUOTE x", "?") + "<w:r><w:instrText>-</w:instrText></w:r>" +
-                                                        field("QUOTE y", "?"), "\"", "?");
+  const std::string sideBySide = nested(
+      "QUOTE \"", field("QUOTE x", "?") + "<w:r><w:instrText>-</w:instrText></w:r>" + field("QUOTE y", "?"), "\"", "?");
   std::string many;
   for (int n = 0; n < 2000; ++n) many += field("IF " + std::to_string(n) + " = 1999 \"fin\" \"-\"", "?");
   std::string deep = field("QUOTE \"1\"", "?");
@@ -120,7 +118,13 @@ TEST_F(FieldStories, FieldsNestedInOneParagraphReadTheResultsOfTheFieldsInTheirC
   std::string counted;
   for (int n = 1; n <= 301; ++n) counted += std::to_string(n);
   EXPECT_EQ(testsupport::visibleText(dir / "saved.docx"),
-            "b" "a" "oui" "x" "y" " x-y \n" + std::string(1999, '-') + "fin\n" + counted + "\n");
+            "b"
+            "a"
+            "oui"
+            "x"
+            "y"
+            " x-y \n" +
+                std::string(1999, '-') + "fin\n" + counted + "\n");
 }
 
 TEST_F(FieldStories, LockedAndLayoutBoundFieldsKeepTheirResults) {
@@ -129,7 +133,8 @@ TEST_F(FieldStories, LockedAndLayoutBoundFieldsKeepTheirResults) {
        field("TOC \\o \"1-3\"", "Sommaire") + "</w:p><w:p>" + field("MERGEFIELD Nom", "«Nom»") + "</w:p>");
   document->Fields().Update();
   const std::string xml = savedXml();
-  for (const char* kept : {">01/01/2000<", ">12<", ">08:00<", ">Sommaire<", ">«Nom»<"}) EXPECT_THAT(xml, HasSubstr(kept));
+  for (const char* kept : {">01/01/2000<", ">12<", ">08:00<", ">Sommaire<", ">«Nom»<"})
+    EXPECT_THAT(xml, HasSubstr(kept));
 }
 
 TEST_F(FieldStories, RefShowsTheBookmarksCurrentTextAndSeqCountsInOrder) {
@@ -166,7 +171,8 @@ TEST_F(FieldStories, PropertiesOfThePackageAreRead) {
 
 // A field whose code is bold and whose result is in italics.
 std::string styledField(const std::string& code) {
-  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:rPr><w:b/></w:rPr><w:instrText xml:space=\"preserve\"> " +
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:rPr><w:b/></w:rPr><w:instrText "
+         "xml:space=\"preserve\"> " +
          code + " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("old", "<w:i/>") +
          "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
 }

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"Paragraph", "<w:p>" + field("=1+2", "old") + "</w:p>"},
         Placement{"SimpleField", "<w:p><w:fldSimple w:instr=\" =1+2 \">" + run("old") + "</w:fldSimple></w:p>"},
         Placement{"Hyperlink", "<w:p><w:hyperlink w:anchor=\"x\">" + field("=1+2", "old") + "</w:hyperlink></w:p>"},
-        Placement{"InlineContentControl", "<w:p><w:sdt><w:sdtPr/><w:sdtContent>" + field("=1+2", "old") +
-                                              "</w:sdtContent></w:sdt></w:p>"},
+        Placement{"InlineContentControl",
+                  "<w:p><w:sdt><w:sdtPr/><w:sdtContent>" + field("=1+2", "old") + "</w:sdtContent></w:sdt></w:p>"},
         Placement{"SmartTag", "<w:p><w:smartTag w:element=\"x\">" + field("=1+2", "old") + "</w:smartTag></w:p>"},
         Placement{"MathZone", "<w:p><m:oMath>" + field("=1+2", "old") + "</m:oMath></w:p>"}),
     [](const testing::TestParamInfo<Placement>& test) { return test.param.name; });

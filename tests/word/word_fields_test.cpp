@@ -41,80 +41,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The merger's formula and picture.
         FormulaCase{"=1234,5 \\# \"#" + kNbsp + "##0,00\"", "1" + kNbsp + "234,50"},
-        FormulaCase{" =1234,5 \\# 0,00 ", "1234,50"},
-        FormulaCase{"=1234,5", "1234,5"},
-        FormulaCase{"=1234,5 \\* MERGEFORMAT", "1234,5"},
-        FormulaCase{"=1/3", "0,33"},
-        FormulaCase{"=,5+1", "1,5"},
+        FormulaCase{" =1234,5 \\# 0,00 ", "1234,50"}, FormulaCase{"=1234,5", "1234,5"},
+        FormulaCase{"=1234,5 \\* MERGEFORMAT", "1234,5"}, FormulaCase{"=1/3", "0,33"}, FormulaCase{"=,5+1", "1,5"},
         // Precedence: comparison < + - < * / < ^ < unary minus < %.
-        FormulaCase{"=2+3*4", "14"},
-        FormulaCase{"=(2+3)*4", "20"},
-        FormulaCase{"=2^3^2", "64"},
-        FormulaCase{"=-2^2", "4"},
-        FormulaCase{"=2*-3", "-6"},
-        FormulaCase{"=1+2=3", "1"},
-        FormulaCase{"=10-2-3", "5"},
-        FormulaCase{"=50%", "0,5"},
-        FormulaCase{"=50000%%", "5"},
-        FormulaCase{"=200*10%", "20"},
-        FormulaCase{"=0,1+0,2=0,3", "1"},
-        FormulaCase{"=3<>3", "0"},
-        FormulaCase{"=2<=2", "1"},
+        FormulaCase{"=2+3*4", "14"}, FormulaCase{"=(2+3)*4", "20"}, FormulaCase{"=2^3^2", "64"},
+        FormulaCase{"=-2^2", "4"}, FormulaCase{"=2*-3", "-6"}, FormulaCase{"=1+2=3", "1"}, FormulaCase{"=10-2-3", "5"},
+        FormulaCase{"=50%", "0,5"}, FormulaCase{"=50000%%", "5"}, FormulaCase{"=200*10%", "20"},
+        FormulaCase{"=0,1+0,2=0,3", "1"}, FormulaCase{"=3<>3", "0"}, FormulaCase{"=2<=2", "1"},
         FormulaCase{"=3>=4", "0"},
         // Functions, names in any case, arguments separated by ";".
-        FormulaCase{"=SUM(1;2;3)", "6"},
-        FormulaCase{"=sum(1;2,5)", "3,5"},
-        FormulaCase{"=AVERAGE(1;2;4)", "2,33"},
-        FormulaCase{"=COUNT(4;5;6)", "3"},
-        FormulaCase{"=MAX(4;9;2)", "9"},
-        FormulaCase{"=MIN(4;9;2)", "2"},
-        FormulaCase{"=PRODUCT(2;3;4)", "24"},
-        FormulaCase{"=ABS(-4,5)", "4,5"},
-        FormulaCase{"=INT(-3,7)", "-3"},
-        FormulaCase{"=MOD(7;3)", "1"},
-        FormulaCase{"=SIGN(-5)", "-1"},
-        FormulaCase{"=ROUND(2,345;2)", "2,35"},
-        FormulaCase{"=ROUND(-2,5;0)", "-3"},
-        FormulaCase{"=ROUND(1234,5;-2)", "1200"},
-        FormulaCase{"=IF(3>2;10;20)", "10"},
-        FormulaCase{"=IF(0;1/0;7)", "7"},
-        FormulaCase{"=AND(1;0)", "0"},
-        FormulaCase{"=OR(1;0)", "1"},
-        FormulaCase{"=NOT(0)", "1"},
-        FormulaCase{"=TRUE+TRUE()", "2"},
-        FormulaCase{"=FALSE", "0"},
-        FormulaCase{"=DEFINED(nope)", "0"},
-        FormulaCase{"=DEFINED(1+1)", "1"},
-        FormulaCase{"=ROUND(AVERAGE(1;2);0)", "2"},
-        FormulaCase{"=-1/3 \\# \"0,00;(0,00)\"", "(0,33)"},
+        FormulaCase{"=SUM(1;2;3)", "6"}, FormulaCase{"=sum(1;2,5)", "3,5"}, FormulaCase{"=AVERAGE(1;2;4)", "2,33"},
+        FormulaCase{"=COUNT(4;5;6)", "3"}, FormulaCase{"=MAX(4;9;2)", "9"}, FormulaCase{"=MIN(4;9;2)", "2"},
+        FormulaCase{"=PRODUCT(2;3;4)", "24"}, FormulaCase{"=ABS(-4,5)", "4,5"}, FormulaCase{"=INT(-3,7)", "-3"},
+        FormulaCase{"=MOD(7;3)", "1"}, FormulaCase{"=SIGN(-5)", "-1"}, FormulaCase{"=ROUND(2,345;2)", "2,35"},
+        FormulaCase{"=ROUND(-2,5;0)", "-3"}, FormulaCase{"=ROUND(1234,5;-2)", "1200"},
+        FormulaCase{"=IF(3>2;10;20)", "10"}, FormulaCase{"=IF(0;1/0;7)", "7"}, FormulaCase{"=AND(1;0)", "0"},
+        FormulaCase{"=OR(1;0)", "1"}, FormulaCase{"=NOT(0)", "1"}, FormulaCase{"=TRUE+TRUE()", "2"},
+        FormulaCase{"=FALSE", "0"}, FormulaCase{"=DEFINED(nope)", "0"}, FormulaCase{"=DEFINED(1+1)", "1"},
+        FormulaCase{"=ROUND(AVERAGE(1;2);0)", "2"}, FormulaCase{"=-1/3 \\# \"0,00;(0,00)\"", "(0,33)"},
         // A picture written the English way reads and shows "." as the decimal
         // sign, and still reads a value given a decimal comma.
-        FormulaCase{"=1234,5 \\# \"#,##0.00\"", "1,234.50"},
-        FormulaCase{"=1234.5 \\# \"#,##0.00\"", "1,234.50"},
-        FormulaCase{"=1234.5 \\# 0.00", "1234.50"},
-        FormulaCase{"=1234.5 \\# 0", "1235"},
+        FormulaCase{"=1234,5 \\# \"#,##0.00\"", "1,234.50"}, FormulaCase{"=1234.5 \\# \"#,##0.00\"", "1,234.50"},
+        FormulaCase{"=1234.5 \\# 0.00", "1234.50"}, FormulaCase{"=1234.5 \\# 0", "1235"},
         FormulaCase{"=1234.5 \\# \"0,00\"", "!Syntax Error, ."},
         // Errors show as the field's result.
-        FormulaCase{"=1/0", "!Zero Divide"},
-        FormulaCase{"=MOD(1;0)", "!Zero Divide"},
-        FormulaCase{"=0^-1", "!Zero Divide"},
-        FormulaCase{"=1+", "!Unexpected End of Formula"},
-        FormulaCase{"=", "!Unexpected End of Formula"},
-        FormulaCase{"=(1+2", "!Unexpected End of Formula"},
-        FormulaCase{"=1+2)", "!Syntax Error, )"},
-        FormulaCase{"=1+*2", "!Syntax Error, *"},
-        FormulaCase{"=1 2", "!Missing Operator"},
-        FormulaCase{"=2(3)", "!Missing Operator"},
-        FormulaCase{"=1@2", "!Syntax Error, @"},
-        FormulaCase{"=1.5", "!Syntax Error, ."},
-        FormulaCase{"=SUM(1,5;2)", "3,5"},
-        FormulaCase{"=nope*2", "!Undefined Bookmark, nope"},
-        FormulaCase{"=NOPE(1)", "!Syntax Error, ("},
-        FormulaCase{"=ROUND(1)", "!Missing Argument"},
-        FormulaCase{"=ABS(1;2)", "!Syntax Error, ;"},
-        FormulaCase{"=SUM(ABOVE)", "!The Formula Not In Table"},
-        FormulaCase{"=A1+1", "!The Formula Not In Table"},
-        FormulaCase{"=10^400", "!Number Too Large To Format"}));
+        FormulaCase{"=1/0", "!Zero Divide"}, FormulaCase{"=MOD(1;0)", "!Zero Divide"},
+        FormulaCase{"=0^-1", "!Zero Divide"}, FormulaCase{"=1+", "!Unexpected End of Formula"},
+        FormulaCase{"=", "!Unexpected End of Formula"}, FormulaCase{"=(1+2", "!Unexpected End of Formula"},
+        FormulaCase{"=1+2)", "!Syntax Error, )"}, FormulaCase{"=1+*2", "!Syntax Error, *"},
+        FormulaCase{"=1 2", "!Missing Operator"}, FormulaCase{"=2(3)", "!Missing Operator"},
+        FormulaCase{"=1@2", "!Syntax Error, @"}, FormulaCase{"=1.5", "!Syntax Error, ."},
+        FormulaCase{"=SUM(1,5;2)", "3,5"}, FormulaCase{"=nope*2", "!Undefined Bookmark, nope"},
+        FormulaCase{"=NOPE(1)", "!Syntax Error, ("}, FormulaCase{"=ROUND(1)", "!Missing Argument"},
+        FormulaCase{"=ABS(1;2)", "!Syntax Error, ;"}, FormulaCase{"=SUM(ABOVE)", "!The Formula Not In Table"},
+        FormulaCase{"=A1+1", "!The Formula Not In Table"}, FormulaCase{"=10^400", "!Number Too Large To Format"}));
 
 TEST(Formula, PointConventionReadsPointsAndCommas) {
   const NumberConventions point = NumberConventions::decimalPoint();
@@ -166,11 +126,8 @@ TEST_P(FormulaInTable, Evaluates) {
 
 // A header, three records written by the merger, and a totals row.
 const std::vector<std::vector<std::string>> kInvoice = {
-    {"Article", "Quantité", "Montant"},
-    {"Stylo", "2", "   12,50"},
-    {"Cahier", "10", "1" + kNbsp + "234,00"},
-    {"Gomme", "1 000", "0,75"},
-    {"Total", "", ""},
+    {"Article", "Quantité", "Montant"}, {"Stylo", "2", "   12,50"}, {"Cahier", "10", "1" + kNbsp + "234,00"},
+    {"Gomme", "1 000", "0,75"},         {"Total", "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,12 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"totals row sums the records, not the header", kInvoice, 5, 3, "=SUM(ABOVE) \\# \"# ##0,00\"",
                   "1" + kNbsp + "247,25"},
         TableCase{"group blanks in cells are read", kInvoice, 5, 2, "=SUM(ABOVE)", "1012"},
-        TableCase{"the run stops at the first cell without a number", {{"5"}, {""}, {"3"}, {"4"}, {""}}, 5, 1,
-                  "=SUM(ABOVE)", "7"},
+        TableCase{"the run stops at the first cell without a number",
+                  {{"5"}, {""}, {"3"}, {"4"}, {""}},
+                  5,
+                  1,
+                  "=SUM(ABOVE)",
+                  "7"},
         TableCase{"cells without a number are passed over before the first number",
-                  {{"1"}, {"2"}, {""}, {"x"}, {""}}, 5, 1, "=SUM(ABOVE)", "3"},
-        TableCase{"a mixed cell starts the run but does not continue it", {{"No. 3"}, {"2"}, {"row 3"}, {""}}, 4, 1,
-                  "=SUM(ABOVE)", "5"},
+                  {{"1"}, {"2"}, {""}, {"x"}, {""}},
+                  5,
+                  1,
+                  "=SUM(ABOVE)",
+                  "3"},
+        TableCase{"a mixed cell starts the run but does not continue it",
+                  {{"No. 3"}, {"2"}, {"row 3"}, {""}},
+                  4,
+                  1,
+                  "=SUM(ABOVE)",
+                  "5"},
         TableCase{"LEFT", {{"x", "10", "20", ""}}, 1, 4, "=SUM(LEFT)", "30"},
         TableCase{"RIGHT", {{"", "10", "20", "total"}}, 1, 1, "=SUM(RIGHT)", "30"},
         TableCase{"BELOW", {{""}, {"4"}, {"6"}}, 1, 1, "=AVERAGE(BELOW)", "5"},
@@ -200,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"a cell outside the table", {{"1"}, {""}}, 2, 1, "=A9", "!A9 Is Not In Table"},
         TableCase{"row zero", {{"1"}, {""}}, 2, 1, "=A0", "!Table Index Cannot be Zero"},
         TableCase{"a range where a number belongs", {{"1"}, {""}}, 2, 1, "=A1:A2+1", "!Syntax Error, A1:A2"},
-        TableCase{"rows too short for the column are passed over", {{"1", "7"}, {"2"}, {"3", ""}}, 3, 2,
-                  "=SUM(ABOVE)", "7"},
+        TableCase{
+            "rows too short for the column are passed over", {{"1", "7"}, {"2"}, {"3", ""}}, 3, 2, "=SUM(ABOVE)", "7"},
         TableCase{"nothing above", {{"", ""}}, 1, 1, "=SUM(ABOVE)", "0"}));
 
 // ---- Fields in WordprocessingML ----
@@ -285,11 +254,11 @@ TEST(FieldXml, FindsOutermostFieldsInDocumentOrder) {
       "<w:p>" + fldChar("begin") + instr(" =") + complexField(" REF x ", text("5")) + instr("+1 ") +
       fldChar("separate") + text("6") + fldChar("end") + "</w:p>" +
       // A deleted field is not in the document.
-      "<w:p><w:del w:id=\"1\" w:author=\"a\">" + fldChar("begin") +
-      "<w:r><w:delInstrText> =9 </w:delInstrText></w:r>" + fldChar("end") + "</w:del></w:p>" +
+      "<w:p><w:del w:id=\"1\" w:author=\"a\">" + fldChar("begin") + "<w:r><w:delInstrText> =9 </w:delInstrText></w:r>" +
+      fldChar("end") + "</w:del></w:p>" +
       // A field whose result starts in the next paragraph.
-      "<w:p>" + fldChar("begin") + instr(" =2*2 ") + "</w:p><w:p>" + fldChar("separate") + text("4") +
-      fldChar("end") + "</w:p>");
+      "<w:p>" + fldChar("begin") + instr(" =2*2 ") + "</w:p><w:p>" + fldChar("separate") + text("4") + fldChar("end") +
+      "</w:p>");
   std::vector<word::fields::FieldRef> fields = word::fields::findFields(body.node());
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[0].code, " =SUM(ABOVE) ");
@@ -315,8 +284,9 @@ TEST(FieldXml, FindsFieldsInTableCells) {
 
 TEST(FieldXml, SetResultLeavesOneRunWithTheFirstResultRunsLook) {
   const std::string bold = "<w:rPr><w:b/></w:rPr>";
-  Body body("<w:p>" + complexField(" =1+1 ", text("1", bold) + "<w:proofErr w:type=\"spellStart\"/>" + text("9") +
-                                                  "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>") +
+  Body body("<w:p>" +
+            complexField(" =1+1 ", text("1", bold) + "<w:proofErr w:type=\"spellStart\"/>" + text("9") +
+                                       "<w:bookmarkStart w:id=\"0\" w:name=\"b\"/>") +
             "</w:p>");
   word::fields::setResult(word::fields::findFields(body.node()).at(0), "2");
   pugi::xml_node p = body.paragraph(0);
@@ -353,9 +323,9 @@ TEST(FieldXml, SetResultAddsTheSeparatorWhenTheFieldHasNoResult) {
 }
 
 TEST(FieldXml, SetResultJoinsAResultSpanningParagraphs) {
-  Body body("<w:p>" + fldChar("begin") + instr(" =1 ") + fldChar("separate") + text("a") + "</w:p><w:p>" +
-            text("b") + "</w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + text("c") + fldChar("end") +
-            text(" after") + "</w:p><w:p>" + text("next") + "</w:p>");
+  Body body("<w:p>" + fldChar("begin") + instr(" =1 ") + fldChar("separate") + text("a") + "</w:p><w:p>" + text("b") +
+            "</w:p><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + text("c") + fldChar("end") + text(" after") +
+            "</w:p><w:p>" + text("next") + "</w:p>");
   word::fields::setResult(word::fields::findFields(body.node()).at(0), "1");
   EXPECT_EQ(body.text(), "1 after|next");
 }
@@ -372,8 +342,8 @@ TEST(FieldXml, SetResultOfASimpleField) {
 
 TEST(FieldXml, SetResultLeavesADeletedCopyAlone) {
   Body body("<w:p><w:del w:id=\"1\" w:author=\"a\">" + fldChar("begin") +
-            "<w:r><w:delInstrText> =9 </w:delInstrText></w:r>" + fldChar("separate") +
-            run("<w:delText>9</w:delText>") + fldChar("end") + "</w:del>" + complexField(" =1 ", text("0")) + "</w:p>");
+            "<w:r><w:delInstrText> =9 </w:delInstrText></w:r>" + fldChar("separate") + run("<w:delText>9</w:delText>") +
+            fldChar("end") + "</w:del>" + complexField(" =1 ", text("0")) + "</w:p>");
   std::vector<word::fields::FieldRef> fields = word::fields::findFields(body.node());
   ASSERT_EQ(fields.size(), 1u);
   word::fields::setResult(fields[0], "1");
@@ -390,9 +360,10 @@ TEST(FieldXml, OtherReadersShowTheWrittenResult) {
   testsupport::TempDir dir;
   testsupport::writeDocx(dir / "field.docx", xml(p));
 
-  std::string python = testsupport::commandOutput("/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
-                                                  "print(d.paragraphs[0].text, end='')\" '" +
-                                                  (dir / "field.docx").string() + "'")
+  std::string python = testsupport::commandOutput(
+                           "/usr/bin/python3 -c \"import docx,sys; d=docx.Document(sys.argv[1]); "
+                           "print(d.paragraphs[0].text, end='')\" '" +
+                           (dir / "field.docx").string() + "'")
                            .value_or("python-docx failed");
   EXPECT_EQ(python, "1" + kNbsp + "234,50");
 

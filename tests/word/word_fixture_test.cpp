@@ -9,7 +9,9 @@ using testing::ElementsAre;
 
 namespace {
 
-std::filesystem::path fixture(const std::string& name) { return testsupport::sourceDir() / "tests/word/fixtures" / name; }
+std::filesystem::path fixture(const std::string& name) {
+  return testsupport::sourceDir() / "tests/word/fixtures" / name;
+}
 
 // The template as LibreOffice saved it: .docx, and the legacy formats that
 // Documents.Open converts (named .doc whatever they hold, as downloads are).

@@ -44,10 +44,14 @@ TEST_F(FormulaTest, FormulaReplacesTheCellByAFieldShowingItsResult) {
 TEST_F(FormulaTest, UpdateSumsTheRowsInsertedAboveATotalsRow) {
   word::Application& a = app;
   a.setNumberConventions(word::NumberConventions::decimalPoint());
-  open("<w:tbl><w:tr><w:tc><w:p>" + run("Qty") + "</w:p></w:tc></w:tr>"
-       "<w:tr><w:tc><w:p>" + run("$$Line:Qty$$") + "</w:p></w:tc></w:tr>"
-       "<w:tr><w:tc><w:p>" + field("=SUM(ABOVE) \\# \"#,##0.00\"", "0.00") + "</w:p></w:tc></w:tr></w:tbl>" +
-       "<w:p>" + field("PAGE", "7") + "</w:p>");
+  open("<w:tbl><w:tr><w:tc><w:p>" + run("Qty") +
+       "</w:p></w:tc></w:tr>"
+       "<w:tr><w:tc><w:p>" +
+       run("$$Line:Qty$$") +
+       "</w:p></w:tc></w:tr>"
+       "<w:tr><w:tc><w:p>" +
+       field("=SUM(ABOVE) \\# \"#,##0.00\"", "0.00") + "</w:p></w:tc></w:tr></w:tbl>" + "<w:p>" + field("PAGE", "7") +
+       "</w:p>");
   document->Select();
   ASSERT_TRUE(find("($$)Line:Qty($$)"));
   selection().Text("");

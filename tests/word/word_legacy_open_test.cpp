@@ -9,8 +9,8 @@
 #include "docx_builder.h"
 #include "failure_of.h"
 #include "word/application.h"
-#include "word/document.h"
 #include "word/converter.h"
+#include "word/document.h"
 #include "word/office_converter.h"
 
 namespace {
@@ -60,16 +60,15 @@ TEST_P(LegacyRefused, FailsNamingTheCauseWithoutConverting) {
   EXPECT_EQ(app.Documents().Count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LegacyRefused,
-    testing::Values(Refused{"Empty", [] { return std::string(); }, "it is empty"},
-                    Refused{"CutShort", [] { return legacyFixture().substr(0, 3000); },
-                            "it is a damaged legacy Word file: it is cut short"},
-                    Refused{"Encrypted", [] { return withFibFlags(0x0100); },
-                            "it is a legacy Word document protected by a password"},
-                    Refused{"Obfuscated", [] { return withFibFlags(0x8000); },
-                            "it is a legacy Word document protected by a password"}),
-    [](const testing::TestParamInfo<Refused>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LegacyRefused,
+                         testing::Values(Refused{"Empty", [] { return std::string(); }, "it is empty"},
+                                         Refused{"CutShort", [] { return legacyFixture().substr(0, 3000); },
+                                                 "it is a damaged legacy Word file: it is cut short"},
+                                         Refused{"Encrypted", [] { return withFibFlags(0x0100); },
+                                                 "it is a legacy Word document protected by a password"},
+                                         Refused{"Obfuscated", [] { return withFibFlags(0x8000); },
+                                                 "it is a legacy Word document protected by a password"}),
+                         [](const testing::TestParamInfo<Refused>& tested) { return std::string(tested.param.name); });
 
 // A template in a format opened through the converter: the fixture, and the
 // name it is opened under (told by content, so a misleading name too).
@@ -84,7 +83,8 @@ void PrintTo(const Converted& c, std::ostream* os) { *os << c.name; }
 class ConvertedOpen : public testing::TestWithParam<Converted> {};
 
 TEST_P(ConvertedOpen, LeavesTheOriginalByteForByteAndKeepsItsName) {
-  const std::string original = testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / GetParam().fixture);
+  const std::string original =
+      testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures" / GetParam().fixture);
   testsupport::TempDir dir;
   const fs::path path = dir / GetParam().openedAs;
   testsupport::writeFile(path, original);
@@ -110,12 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertedOpen,
                                          Converted{"OpenDocumentText", "order_template.odt", "template.odt"},
                                          Converted{"OpenDocumentTemplate", "order_template.ott", "template.ott"},
                                          Converted{"OpenDocumentNamedDoc", "order_template.odt", "template.doc"}),
-                         [](const testing::TestParamInfo<Converted>& tested) { return std::string(tested.param.name); });
+                         [](const testing::TestParamInfo<Converted>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 TEST(OpenDocumentOpen, WithoutLibreOfficeFailsNamingTheFormat) {
   testsupport::TempDir dir;
   const fs::path path = dir / "template.odt";
-  testsupport::writeFile(path, testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/order_template.odt"));
+  testsupport::writeFile(path,
+                         testsupport::readFile(testsupport::sourceDir() / "tests/word/fixtures/order_template.odt"));
   word::Application app;
   word::OfficeConverter::Options nowhere;
   nowhere.program = (dir / "bin" / "soffice").string();

@@ -38,34 +38,34 @@ const std::vector<std::vector<std::string>> kOrder = {
 
 TEST_P(LibreOfficeFormula, ComputesAsLibreOfficeShows) {
   const wordtest::GridTable table(kOrder, 5, 3);
-  const std::optional<std::string> shown = word::fields::formulaResult(
-      "=" + GetParam().code, &table, GetParam().stored, word::NumberConventions::decimalComma());
+  const std::optional<std::string> shown = word::fields::formulaResult("=" + GetParam().code, &table, GetParam().stored,
+                                                                       word::NumberConventions::decimalComma());
   EXPECT_EQ(shown.value_or("kept"), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, LibreOfficeFormula,
-    testing::Values(
-        LibreOfficeCase{"PrefixedRange", "ooow:sum <C2:C4>", "0.00", "107.35"},
-        LibreOfficeCase{"AsExportedToDocx", "sum C2:C4", "0.00", "107.35"},
-        LibreOfficeCase{"PrefixedBareRange", "ooow:sum B2:B3", "0", "5"},
-        LibreOfficeCase{"TableQualified", "ooow:sum <Totals.C2:Totals.C3>", "0.00", "107.10"},
-        LibreOfficeCase{"Mean", "ooow:mean <C2:C4>", "0.00", "35.78"},
-        LibreOfficeCase{"AverageAsExported", "AVERAGE B2:B4", "0", "1"},
-        LibreOfficeCase{"MinMax", "ooow:min <B2:B4>+max <C2:C4>", "0.00", "86.50"},
-        LibreOfficeCase{"ProductCount", "ooow:product <B2:B4>*count <C1:C4>", "0", "-18"},
-        LibreOfficeCase{"AbsSign", "ooow:abs <B4>+sign <B4>*<C2>", "0.00", "-18.60"},
-        LibreOfficeCase{"RoundBindsAsAProduct", "ooow:<C2>*2+<C3>/3 round 1", "0.00", "68.40"},
-        LibreOfficeCase{"Arithmetic", "ooow:(<C2>+<C3>)*<B2>^2/4-1", "0.00", "106.10"},
-        LibreOfficeCase{"List", "ooow:sum <B2>|<C2>|10", "0", "32"},
-        LibreOfficeCase{"ParenthesisedList", "ooow:max(<C2:C4>;100)", "0.00", "100.00"},
-        LibreOfficeCase{"DecimalCommaAndGroupingKept", "ooow:sum <C2:C3>*100", "1\u00A0000,00", "10\u00A0710,00"},
-        LibreOfficeCase{"GeneralFormWithoutAStoredNumber", "ooow:<C2>/3", "", "6,53"},
-        LibreOfficeCase{"OutsideTheTable", "ooow:sum <D2:D4>", "9.99", "kept"},
-        LibreOfficeCase{"DivisionByZero", "ooow:<C2>/0", "9.99", "kept"},
-        LibreOfficeCase{"NeitherSyntax", "ooow:sum <C2:", "9.99", "kept"},
-        LibreOfficeCase{"CellNameOfManyLetters", "ooow:sum <ZONEINFO2>", "9.99", "kept"},
-        LibreOfficeCase{"WordSyntaxStaysWords", "SUM(B2:B4)", "0.00", "4"}),
+    testing::Values(LibreOfficeCase{"PrefixedRange", "ooow:sum <C2:C4>", "0.00", "107.35"},
+                    LibreOfficeCase{"AsExportedToDocx", "sum C2:C4", "0.00", "107.35"},
+                    LibreOfficeCase{"PrefixedBareRange", "ooow:sum B2:B3", "0", "5"},
+                    LibreOfficeCase{"TableQualified", "ooow:sum <Totals.C2:Totals.C3>", "0.00", "107.10"},
+                    LibreOfficeCase{"Mean", "ooow:mean <C2:C4>", "0.00", "35.78"},
+                    LibreOfficeCase{"AverageAsExported", "AVERAGE B2:B4", "0", "1"},
+                    LibreOfficeCase{"MinMax", "ooow:min <B2:B4>+max <C2:C4>", "0.00", "86.50"},
+                    LibreOfficeCase{"ProductCount", "ooow:product <B2:B4>*count <C1:C4>", "0", "-18"},
+                    LibreOfficeCase{"AbsSign", "ooow:abs <B4>+sign <B4>*<C2>", "0.00", "-18.60"},
+                    LibreOfficeCase{"RoundBindsAsAProduct", "ooow:<C2>*2+<C3>/3 round 1", "0.00", "68.40"},
+                    LibreOfficeCase{"Arithmetic", "ooow:(<C2>+<C3>)*<B2>^2/4-1", "0.00", "106.10"},
+                    LibreOfficeCase{"List", "ooow:sum <B2>|<C2>|10", "0", "32"},
+                    LibreOfficeCase{"ParenthesisedList", "ooow:max(<C2:C4>;100)", "0.00", "100.00"},
+                    LibreOfficeCase{"DecimalCommaAndGroupingKept", "ooow:sum <C2:C3>*100", "1\u00A0000,00",
+                                    "10\u00A0710,00"},
+                    LibreOfficeCase{"GeneralFormWithoutAStoredNumber", "ooow:<C2>/3", "", "6,53"},
+                    LibreOfficeCase{"OutsideTheTable", "ooow:sum <D2:D4>", "9.99", "kept"},
+                    LibreOfficeCase{"DivisionByZero", "ooow:<C2>/0", "9.99", "kept"},
+                    LibreOfficeCase{"NeitherSyntax", "ooow:sum <C2:", "9.99", "kept"},
+                    LibreOfficeCase{"CellNameOfManyLetters", "ooow:sum <ZONEINFO2>", "9.99", "kept"},
+                    LibreOfficeCase{"WordSyntaxStaysWords", "SUM(B2:B4)", "0.00", "4"}),
     [](const testing::TestParamInfo<LibreOfficeCase>& tested) { return std::string(tested.param.name); });
 
 // The cells' numbers as the PDF shows them: the line of each row label.

@@ -35,8 +35,7 @@ const Shape kShapes[] = {
     {"PlainCells", tbl(kHeader + twoCellRow(para("$$a$$"), para("$$b$$")))},
     {"FormattedCellsAndRowProperties",
      tbl(kHeader + "<w:tr w:rsidR=\"00A1\" w14:paraId=\"1A2B\">" +
-         "<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx>" +
-         "<w:trPr><w:trHeight w:val=\"500\"/></w:trPr>" +
+         "<w:tblPrEx><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPrEx>" + "<w:trPr><w:trHeight w:val=\"500\"/></w:trPr>" +
          cell(para("$$a$$", "<w:b/><w:color w:val=\"FF0000\"/>", "<w:jc w:val=\"right\"/><w:rPr><w:i/></w:rPr>")) +
          cell(para("$$b$$", "", "<w:spacing w:after=\"0\"/>"),
               "<w:tcW w:w=\"2000\" w:type=\"dxa\"/><w:shd w:fill=\"EEEEEE\"/>") +
@@ -138,8 +137,9 @@ TEST_F(LightRowEditTest, SearchesFindAndReplaceTextInLightCells) {
   all.ReplaceWith = "four";
   all.Replace = word::wdReplaceAll;
   EXPECT_TRUE(f.Execute(all));
-  EXPECT_EQ(document->Content(), "key\r\an\r\a\r\ak1\r\a1\r\a\r\ak2\r\a2\r\a\r\akey three\r\a3\r\a\r\afour\r\a4\r\a\r\a"
-                                 "Total\r\a\r\a\r\aafter\r");
+  EXPECT_EQ(document->Content(),
+            "key\r\an\r\a\r\ak1\r\a1\r\a\r\ak2\r\a2\r\a\r\akey three\r\a3\r\a\r\afour\r\a4\r\a\r\a"
+            "Total\r\a\r\a\r\aafter\r");
 }
 
 TEST_F(LightRowEditTest, SumAboveAddsTheLightCells) {
@@ -164,8 +164,9 @@ TEST_F(LightRowEditTest, TextWithBreaksAndPutsAcrossCellsBuildTheRow) {
   selection().Text("whole row");
   table.Rows(4).Select();
   EXPECT_EQ(selection().Text(), "whole row\r\a\r\a\r\a");
-  EXPECT_EQ(document->Content(), "key\r\an\r\a\r\ak1\r\a1\r\a\r\aline 1\rline 2\r\a2\r\a\r\awhole row\r\a\r\a\r\a"
-                                 "Total\r\a\r\a\r\aafter\r");
+  EXPECT_EQ(document->Content(),
+            "key\r\an\r\a\r\ak1\r\a1\r\a\r\aline 1\rline 2\r\a2\r\a\r\awhole row\r\a\r\a\r\a"
+            "Total\r\a\r\a\r\aafter\r");
   const auto path = dir / "reopened.docx";
   document->SaveAs(path.string());
   word::Application other;
@@ -181,8 +182,9 @@ TEST_F(LightRowEditTest, RowsGoInBeforeALightRowAndAfterTheLastOne) {
   EXPECT_EQ(selection().MoveRight(word::wdCell, 1), 1);
   EXPECT_EQ(selection().Information(word::wdStartOfRangeRowNumber), 7);
   selection().Text("appended");
-  EXPECT_EQ(document->Content(), "key\r\an\r\a\r\ak1\r\a1\r\a\r\ak2\r\a2\r\a\r\abetween\r\a\r\a\r\ak3\r\a3\r\a\r\a"
-                                 "Total\r\a\r\a\r\aappended\r\a\r\a\r\aafter\r");
+  EXPECT_EQ(document->Content(),
+            "key\r\an\r\a\r\ak1\r\a1\r\a\r\ak2\r\a2\r\a\r\abetween\r\a\r\a\r\ak3\r\a3\r\a\r\a"
+            "Total\r\a\r\a\r\aappended\r\a\r\a\r\aafter\r");
 }
 
 }  // namespace

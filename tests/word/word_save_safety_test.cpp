@@ -56,7 +56,8 @@ TEST_P(SaveOverNonRegularFile, IsRefusedAndLeavesItInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Occupants, SaveOverNonRegularFile,
-    testing::Values(Occupant{"Fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    testing::Values(Occupant{"Fifo",
+                             [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
                     Occupant{"SymbolicLinkToAFile",
                              [](const fs::path& at, const fs::path& aside) { fs::create_symlink(aside, at); }},
                     Occupant{"SymbolicLinkToADevice",

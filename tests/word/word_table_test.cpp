@@ -22,12 +22,12 @@ std::string row(const std::string& cells, const std::string& rowProperties = {})
 std::string tbl(const std::string& rows) { return "<w:tbl><w:tblPr/><w:tblGrid/>" + rows + "</w:tbl>"; }
 
 // Header, template row (bold, high), totals row (italic).
-const std::string kMergeTable =
-    para("before") +
-    tbl(row(cell(para("Id")) + cell(para("Name"))) +
-        row(cell(para("$$Line:Id$$", "<w:b/>")) + cell(para("$$Line:Name$$", "<w:b/>")), "<w:trHeight w:val=\"500\"/>") +
-        row(cell(para("Total", "<w:i/>")) + cell(para("$$Doc:Total$$", "<w:i/>")))) +
-    para("after");
+const std::string kMergeTable = para("before") +
+                                tbl(row(cell(para("Id")) + cell(para("Name"))) +
+                                    row(cell(para("$$Line:Id$$", "<w:b/>")) + cell(para("$$Line:Name$$", "<w:b/>")),
+                                        "<w:trHeight w:val=\"500\"/>") +
+                                    row(cell(para("Total", "<w:i/>")) + cell(para("$$Doc:Total$$", "<w:i/>")))) +
+                                para("after");
 
 class TableTest : public wordtest::EngineTest {
  protected:
@@ -39,9 +39,11 @@ class TableTest : public wordtest::EngineTest {
 };
 
 TEST_F(TableTest, InformationInsideAndOutsideNestedTables) {
-  const std::string nested = tbl(row(cell(para("n11")) + cell(para("n12"))) + row(cell(para("n21")) + cell(para("n22"))) +
-                                 row(cell(para("n31")) + cell(para("$$deep$$"))));
-  open(para("$$out$$") + tbl(row(cell(para("a")) + cell(para("b"))) + row(cell(para("c")) + cell(nested + para("$$outer$$")))) +
+  const std::string nested =
+      tbl(row(cell(para("n11")) + cell(para("n12"))) + row(cell(para("n21")) + cell(para("n22"))) +
+          row(cell(para("n31")) + cell(para("$$deep$$"))));
+  open(para("$$out$$") +
+       tbl(row(cell(para("a")) + cell(para("b"))) + row(cell(para("c")) + cell(nested + para("$$outer$$")))) +
        para("$$after$$"));
   document->Select();
   ASSERT_TRUE(find("($$)out($$)"));
@@ -110,7 +112,8 @@ TEST_F(TableTest, RowsAddInTheMiddleCopiesTheRowAboveAndKeepsTheTotalsLast) {
 }
 
 TEST_F(TableTest, MoveRightPastTheLastCellAppendsARowAndEntersIt) {
-  open(tbl(row(cell(para("h1")) + cell(para("h2"))) + row(cell(para("$$a$$", "<w:b/>")) + cell(para("$$b$$", "<w:b/>")))) +
+  open(tbl(row(cell(para("h1")) + cell(para("h2"))) +
+           row(cell(para("$$a$$", "<w:b/>")) + cell(para("$$b$$", "<w:b/>")))) +
        para("after"));
   document->Select();
   ASSERT_TRUE(find("($$)b($$)"));
@@ -140,7 +143,8 @@ TEST_F(TableTest, RowsAddWithoutBeforeRowAppendsAndStartsAVerticalMergeOnlyWhere
 }
 
 TEST_F(TableTest, CopyingACellsTextCopiesItsContent) {
-  open(tbl(row(cell(para("$$multival x$$") + para("second"))) + row(cell(para("old") + tbl(row(cell(para("inner")))) + para("")))));
+  open(tbl(row(cell(para("$$multival x$$") + para("second"))) +
+           row(cell(para("old") + tbl(row(cell(para("inner")))) + para("")))));
   word::Table table = selection().Tables(1);
   table.Cell(1, 1).Select();
   const std::string copied = selection().Text();

@@ -20,17 +20,16 @@ TEST_F(TextTest, ContentShowsTheMainTextAsWordDoes) {
       "</w:smartTag><w:sdt><w:sdtPr/><w:sdtContent>" + run("cc") + "</w:sdtContent></w:sdt></w:p>" +
       // a field shows its result, not its instruction
       "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
-      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("7") +
-      "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>" +
-      testsupport::table({{"x", "y"}, {"z", ""}}) + "<w:p/>";
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+      run("7") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>" + testsupport::table({{"x", "y"}, {"z", ""}}) +
+      "<w:p/>";
   open(body);
   EXPECT_EQ(document->Content(), "a\tb\vc\rlink+tagcc\r7\rx\r\ay\r\a\r\az\r\a\r\a\r\a\r");
 }
 
 TEST_F(TextTest, TextBoxesAndHeadersAreNotMainTextButSearchesReachThem) {
-  open("<w:p>" + run("body") +
-       "<w:r><w:drawing><wp:inline xmlns:wp=\"urn:wp\"><w:txbxContent><w:p>" + run("$$box$$") +
-       "</w:p></w:txbxContent></wp:inline></w:drawing></w:r></w:p>",
+  open("<w:p>" + run("body") + "<w:r><w:drawing><wp:inline xmlns:wp=\"urn:wp\"><w:txbxContent><w:p>" + run("$$box$$") +
+           "</w:p></w:txbxContent></wp:inline></w:drawing></w:r></w:p>",
        {{"word/header1.xml", "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:p>" +
                                  run("$$head$$") + "</w:p></w:hdr>"}});
   EXPECT_EQ(document->Content(), "body\x01\r");
@@ -42,9 +41,9 @@ TEST_F(TextTest, TextBoxesAndHeadersAreNotMainTextButSearchesReachThem) {
 }
 
 TEST_F(TextTest, KeywordSplitOverRunsIsFoundAndReplacedWithTheFirstRunsFormatting) {
-  open("<w:p>" + run("Dear ") + run("$$", "<w:b/>") + "<w:proofErr w:type=\"spellStart\"/>" +
-       run("Cl", "<w:i/>") + "<w:bookmarkStart w:id=\"0\" w:name=\"mark\"/>" + run("ient", "<w:i/>") +
-       "<w:bookmarkEnd w:id=\"0\"/>" + run("$$", "<w:b/>") + run(", hello") + "</w:p>");
+  open("<w:p>" + run("Dear ") + run("$$", "<w:b/>") + "<w:proofErr w:type=\"spellStart\"/>" + run("Cl", "<w:i/>") +
+       "<w:bookmarkStart w:id=\"0\" w:name=\"mark\"/>" + run("ient", "<w:i/>") + "<w:bookmarkEnd w:id=\"0\"/>" +
+       run("$$", "<w:b/>") + run(", hello") + "</w:p>");
   ASSERT_TRUE(find("($$)Client($$)"));
   EXPECT_EQ(selection().Text(), "$$Client$$");
   selection().Text("Ann");
@@ -71,8 +70,8 @@ TEST_F(TextTest, PutInsideOneRunSplitsIt) {
 }
 
 TEST_F(TextTest, LineBreaksOfAPutStartParagraphsWithTheSameFormatting) {
-  open("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + run("[$$V$$]", "<w:b/>") + "</w:p>" + "<w:p>" +
-       run("after") + "</w:p>");
+  open("<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>" + run("[$$V$$]", "<w:b/>") + "</w:p>" + "<w:p>" + run("after") +
+       "</w:p>");
   ASSERT_TRUE(find("($$)V($$)"));
   selection().Text("one\r\ntwo\rthree\nfour\vfive\tsix");
   EXPECT_EQ(document->Content(), "[one\rtwo\rthree\rfour\vfive\tsix]\rafter\r");
@@ -80,7 +79,8 @@ TEST_F(TextTest, LineBreaksOfAPutStartParagraphsWithTheSameFormatting) {
 
   const std::string xml = savedXml();
   std::size_t centred = 0;
-  for (std::size_t at = xml.find("w:val=\"center\""); at != std::string::npos; at = xml.find("w:val=\"center\"", at + 1)) {
+  for (std::size_t at = xml.find("w:val=\"center\""); at != std::string::npos;
+       at = xml.find("w:val=\"center\"", at + 1)) {
     ++centred;
   }
   EXPECT_EQ(centred, 4u);
@@ -124,9 +124,10 @@ TEST_F(TextTest, PutOnTheWholeStoryReplacesParagraphsAndTablesAlike) {
 }
 
 TEST_F(TextTest, FieldResultsAreTextAndInstructionsAreKept) {
-  open("<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> MERGEFIELD $$x$$ </w:instrText></w:r>"
-       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("$$Name$$") +
-       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
+  open(
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> MERGEFIELD $$x$$ </w:instrText></w:r>"
+      "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+      run("$$Name$$") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>");
   ASSERT_TRUE(find("($$)*($$)"));
   EXPECT_EQ(selection().Text(), "$$Name$$");
   selection().Text("Bob");
@@ -170,19 +171,23 @@ const std::string kLink = "<w:hyperlink r:id=\"rId9\">";
 INSTANTIATE_TEST_SUITE_P(
     Markup, PutCases,
     testing::Values(
-        PutCase{"AcrossAHyperlinkBoundary", "<w:p>" + run("a $$Doc:") + kLink + run("Link$$ b") + "</w:hyperlink></w:p>",
-                "($$)Doc:Link($$)", "x", "a x b\r"},
-        PutCase{"ParagraphBreakInsideAHyperlink", "<w:p>" + kLink + run("[$$K$$]") + "</w:hyperlink>" + run("!") + "</w:p>",
-                "($$)K($$)", "1\r\n2", "[1\r2]!\r"},
+        PutCase{"AcrossAHyperlinkBoundary",
+                "<w:p>" + run("a $$Doc:") + kLink + run("Link$$ b") + "</w:hyperlink></w:p>", "($$)Doc:Link($$)", "x",
+                "a x b\r"},
+        PutCase{"ParagraphBreakInsideAHyperlink",
+                "<w:p>" + kLink + run("[$$K$$]") + "</w:hyperlink>" + run("!") + "</w:p>", "($$)K($$)", "1\r\n2",
+                "[1\r2]!\r"},
         PutCase{"AcrossAFieldResultBoundary",
-                "<w:p>" + run("$$A") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>X</w:instrText></w:r>"
-                "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("B$$c") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
+                "<w:p>" + run("$$A") +
+                    "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>X</w:instrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+                    run("B$$c") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>",
                 "($$)AB($$)", "v", "vc\r"},
         PutCase{"ParagraphBreakInACell", testsupport::table({{"[$$K$$]", "b"}}), "($$)K($$)", "1\r\n\r\n2",
                 "[1\r\r2]\r\ab\r\a\r\a"},
         PutCase{"OnlyAParagraphBreak", "<w:p>" + run("a$$K$$b") + "</w:p>", "($$)K($$)", "\r\n", "a\rb\r"},
-        PutCase{"AtTheEndBeforeABookmarkEnd",
-                "<w:p>" + run("text $$K$$") + "<w:bookmarkEnd w:id=\"1\"/></w:p>", "($$)K($$)", "end", "text end\r"},
+        PutCase{"AtTheEndBeforeABookmarkEnd", "<w:p>" + run("text $$K$$") + "<w:bookmarkEnd w:id=\"1\"/></w:p>",
+                "($$)K($$)", "end", "text end\r"},
         PutCase{"InAContentControl",
                 "<w:p><w:sdt><w:sdtPr/><w:sdtContent>" + run("$$K$$") + "</w:sdtContent></w:sdt>" + run(".") + "</w:p>",
                 "($$)K($$)", "", ".\r"},
@@ -190,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "<w:p><w:ins w:id=\"1\">" + run("$$") + "</w:ins><w:smartTag>" + run("K$$") + "</w:smartTag></w:p>",
                 "($$)K($$)", "new", "new\r"},
         PutCase{"ControlCharactersHaveNoXmlForm", "<w:p>" + run("$$K$$") + "</w:p>", "($$)K($$)",
-                std::string("a\x01\x07" "b\x0b" "c\x0c" "d"), "ab\vc\fd\r"}),
+                std::string("a\x01\x07"
+                            "b\x0b"
+                            "c\x0c"
+                            "d"),
+                "ab\vc\fd\r"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

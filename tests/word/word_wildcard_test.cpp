@@ -46,8 +46,7 @@ TEST_P(WildcardCases, FindsTheExpectedMatch) {
       FAIL() << "accepted";
     } catch (const platform::Failure& failure) {
       EXPECT_EQ(failure.number(), 5560);
-      EXPECT_EQ(failure.description(),
-                "The Find What text contains a Pattern Match expression which is not valid.");
+      EXPECT_EQ(failure.description(), "The Find What text contains a Pattern Match expression which is not valid.");
     }
     return;
   }
@@ -60,110 +59,70 @@ TEST_P(WildcardCases, FindsTheExpectedMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeywordPatterns, WildcardCases, testing::Values(
-    // A keyword: "$$", at least one character, the nearest following "$$".
-    Case{U"($$)?*($$)", U"ab $$Client:Name$$ cd $$x$$", 3, 18},
-    Case{U"($$)?*($$)", U"$$a$$b$$", 0, 5},
-    Case{U"($$)?*($$)", U"$$$$", kNone},
-    Case{U"($$)?*($$)", U"$$$$$", 0, 5},
-    Case{U"($$)?*($$)", U"x $$unclosed", kNone},
-    Case{U"($$)Client:Name($$)", U"$$Client:Names$$ $$Client:Name$$", 17, 32},
-    Case{U"($$)Client:Name($$)", U"$$client:Name$$", kNone},
-    Case{U"($$)Amount#?*($$)", U"$$Amount$$ $$Amount#format=\"0,00\"$$", 11, 35},
-    Case{U"($$)Amount#?*($$)", U"$$Amount#$$", kNone},
-    Case{U"($$)multival?*($$)", U"$$multival(a,b,\", \")$$", 0, 22},
-    // "?" may take a "$": the nearest "$$" after it closes the match.
-    Case{U"($$)multival?*($$)", U"$$multival$$ $$b$$", 0, 15},
-    // The clean-up pattern's set is one character out of "(table)(fin)".
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$fin$$", 0, 7},
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$end$$", 0, 7},
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$table condition=\"a=b\"$$", 0, 25},
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$(x$$", 0, 6},
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$t$$", kNone},
-    Case{U"($$)[(table)(fin)]?*($$)", U"$$Name$$ $$multival(a,\";\")$$", kNone},
-    Case{U"($$)Prix \\(HT\\)($$)", U"$$Prix HT$$ $$Prix (HT)$$", 12, 25},
-    Case{U"($$)Prix (HT)($$)", U"$$Prix (HT)$$ $$Prix HT$$", 14, 25},
-    Case{U"($$)Total\\*($$)", U"$$Totalxy$$ $$Total*$$", 12, 22}));
+INSTANTIATE_TEST_SUITE_P(KeywordPatterns, WildcardCases,
+                         testing::Values(
+                             // A keyword: "$$", at least one character, the nearest following "$$".
+                             Case{U"($$)?*($$)", U"ab $$Client:Name$$ cd $$x$$", 3, 18},
+                             Case{U"($$)?*($$)", U"$$a$$b$$", 0, 5}, Case{U"($$)?*($$)", U"$$$$", kNone},
+                             Case{U"($$)?*($$)", U"$$$$$", 0, 5}, Case{U"($$)?*($$)", U"x $$unclosed", kNone},
+                             Case{U"($$)Client:Name($$)", U"$$Client:Names$$ $$Client:Name$$", 17, 32},
+                             Case{U"($$)Client:Name($$)", U"$$client:Name$$", kNone},
+                             Case{U"($$)Amount#?*($$)", U"$$Amount$$ $$Amount#format=\"0,00\"$$", 11, 35},
+                             Case{U"($$)Amount#?*($$)", U"$$Amount#$$", kNone},
+                             Case{U"($$)multival?*($$)", U"$$multival(a,b,\", \")$$", 0, 22},
+                             // "?" may take a "$": the nearest "$$" after it closes the match.
+                             Case{U"($$)multival?*($$)", U"$$multival$$ $$b$$", 0, 15},
+                             // The clean-up pattern's set is one character out of "(table)(fin)".
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$fin$$", 0, 7},
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$end$$", 0, 7},
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$table condition=\"a=b\"$$", 0, 25},
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$(x$$", 0, 6},
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$t$$", kNone},
+                             Case{U"($$)[(table)(fin)]?*($$)", U"$$Name$$ $$multival(a,\";\")$$", kNone},
+                             Case{U"($$)Prix \\(HT\\)($$)", U"$$Prix HT$$ $$Prix (HT)$$", 12, 25},
+                             Case{U"($$)Prix (HT)($$)", U"$$Prix (HT)$$ $$Prix HT$$", 14, 25},
+                             Case{U"($$)Total\\*($$)", U"$$Totalxy$$ $$Total*$$", 12, 22}));
 
-INSTANTIATE_TEST_SUITE_P(Syntax, WildcardCases, testing::Values(
-    Case{U"abc", U"ABC abc", 4, 7},
-    Case{U"a?c", U"ac abc", 3, 6},
-    Case{U"a*c", U"abcbc", 0, 3},
-    Case{U"a*c", U"ac", 0, 2},
-    Case{U"ab*", U"abcd", 0, 2},
-    Case{U"*b", U"aab", 0, 3},
-    Case{U"b*c", U"abcbc", 1, 3},
-    Case{U"[bc]at", U"a rat, a cat", 9, 12},
-    Case{U"[0-9][0-9]", U"a1 23", 3, 5},
-    Case{U"[!a-z]", U"abc1d", 3, 4},
-    Case{U"[!a]", U"aaa", kNone},
-    Case{U"[(*?)]", U"ab*c", 2, 3},
-    Case{U"[\\]]", U"a]", 1, 2},
-    Case{U"[a-]", U"x-", 1, 2},
-    Case{U"[\u00e0-\u00ff]", U"ete \u00e9t\u00e9", 4, 5},
-    Case{U"]}!", U"a]}!", 1, 4},
-    Case{U"\\?\\@\\\\\\<", U"a?@\\<", 1, 5},
-    Case{U"a{2}", U"a aa", 2, 4},
-    Case{U"a{2,}", U"a aaaa", 2, 6},
-    Case{U"a{2,3}", U"aaaa", 0, 3},
-    Case{U"xa{0}b", U"xab xb", 4, 6},
-    Case{U"(ab){2}", U"ab abab", 3, 7},
-    Case{U"[0-9]{3}", U"12 345", 3, 6},
-    Case{U"?{2}", U"abc", 0, 2},
-    Case{U"lo@t", U"lt loot", 3, 7},
-    Case{U"(ab)@", U"xababab", 1, 7},
-    // Repeats are greedy but give back what the rest needs.
-    Case{U"a@a", U"aaa", 0, 3},
-    Case{U"[a-z]@n", U"mention x", 0, 7},
-    Case{U"(a*)@b", U"aaab", 0, 4},
-    Case{U"((a)@(b)@){2}", U"aabbabx", 0, 6},
-    Case{U"<(in)", U"tin in", 4, 6},
-    Case{U"(in)>", U"into tin", 6, 8},
-    Case{U"<(in)>", U"tin, in.", 5, 7},
-    Case{U"<ab>", U"ab", 0, 2},
-    Case{U"<(t\u00e9)", U"\u00e9t\u00e9 t\u00e9", 4, 6},
-    Case{U"<b", U"a_b b", 4, 5},
-    Case{U"1>", U"12 1", 3, 4},
-    Case{U"<$", U"a$ $", kNone}));
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, WildcardCases,
+    testing::Values(Case{U"abc", U"ABC abc", 4, 7}, Case{U"a?c", U"ac abc", 3, 6}, Case{U"a*c", U"abcbc", 0, 3},
+                    Case{U"a*c", U"ac", 0, 2}, Case{U"ab*", U"abcd", 0, 2}, Case{U"*b", U"aab", 0, 3},
+                    Case{U"b*c", U"abcbc", 1, 3}, Case{U"[bc]at", U"a rat, a cat", 9, 12},
+                    Case{U"[0-9][0-9]", U"a1 23", 3, 5}, Case{U"[!a-z]", U"abc1d", 3, 4}, Case{U"[!a]", U"aaa", kNone},
+                    Case{U"[(*?)]", U"ab*c", 2, 3}, Case{U"[\\]]", U"a]", 1, 2}, Case{U"[a-]", U"x-", 1, 2},
+                    Case{U"[\u00e0-\u00ff]", U"ete \u00e9t\u00e9", 4, 5}, Case{U"]}!", U"a]}!", 1, 4},
+                    Case{U"\\?\\@\\\\\\<", U"a?@\\<", 1, 5}, Case{U"a{2}", U"a aa", 2, 4},
+                    Case{U"a{2,}", U"a aaaa", 2, 6}, Case{U"a{2,3}", U"aaaa", 0, 3}, Case{U"xa{0}b", U"xab xb", 4, 6},
+                    Case{U"(ab){2}", U"ab abab", 3, 7}, Case{U"[0-9]{3}", U"12 345", 3, 6}, Case{U"?{2}", U"abc", 0, 2},
+                    Case{U"lo@t", U"lt loot", 3, 7}, Case{U"(ab)@", U"xababab", 1, 7},
+                    // Repeats are greedy but give back what the rest needs.
+                    Case{U"a@a", U"aaa", 0, 3}, Case{U"[a-z]@n", U"mention x", 0, 7}, Case{U"(a*)@b", U"aaab", 0, 4},
+                    Case{U"((a)@(b)@){2}", U"aabbabx", 0, 6}, Case{U"<(in)", U"tin in", 4, 6},
+                    Case{U"(in)>", U"into tin", 6, 8}, Case{U"<(in)>", U"tin, in.", 5, 7}, Case{U"<ab>", U"ab", 0, 2},
+                    Case{U"<(t\u00e9)", U"\u00e9t\u00e9 t\u00e9", 4, 6}, Case{U"<b", U"a_b b", 4, 5},
+                    Case{U"1>", U"12 1", 3, 4}, Case{U"<$", U"a$ $", kNone}));
 
 // Patterns without repeats: every run as short as the pieces after it allow.
-INSTANTIATE_TEST_SUITE_P(Runs, WildcardCases, testing::Values(
-    Case{U"a*b*c", U"xaxbxbc", 1, 7},
-    Case{U"a*b*c", U"acab", kNone},
-    Case{U"*", U"ab", 0, 0},
-    Case{U"a**b", U"aab", 0, 3},
-    Case{U"<*>", U"  ab cd", 2, 4},
-    Case{U"?*[0-9]", U"ab1c2", 0, 3},
-    Case{U"x?*y", U"xy xay", 0, 6},
-    Case{U"ab[0-9]*c", U"abx ab1c", 4, 8},
-    Case{U"($$)?*($$)", U"$$ab$$$$c$$", 0, 6}));
+INSTANTIATE_TEST_SUITE_P(Runs, WildcardCases,
+                         testing::Values(Case{U"a*b*c", U"xaxbxbc", 1, 7}, Case{U"a*b*c", U"acab", kNone},
+                                         Case{U"*", U"ab", 0, 0}, Case{U"a**b", U"aab", 0, 3},
+                                         Case{U"<*>", U"  ab cd", 2, 4}, Case{U"?*[0-9]", U"ab1c2", 0, 3},
+                                         Case{U"x?*y", U"xy xay", 0, 6}, Case{U"ab[0-9]*c", U"abx ab1c", 4, 8},
+                                         Case{U"($$)?*($$)", U"$$ab$$$$c$$", 0, 6}));
 
-INSTANTIATE_TEST_SUITE_P(Malformed, WildcardCases, testing::Values(
-    Case{U"", U"", kMalformed},
-    Case{U"(ab", U"", kMalformed},
-    Case{U"ab)", U"", kMalformed},
-    Case{U"($$)?*($$", U"", kMalformed},
-    Case{U"[ab", U"", kMalformed},
-    Case{U"[]", U"", kMalformed},
-    Case{U"[z-a]", U"", kMalformed},
-    Case{U"[a\\", U"", kMalformed},
-    Case{U"a{2", U"", kMalformed},
-    Case{U"a{", U"", kMalformed},
-    Case{U"a{x}", U"", kMalformed},
-    Case{U"a{2,x}", U"", kMalformed},
-    Case{U"a{3,2}", U"", kMalformed},
-    Case{U"a{256}", U"", kMalformed},
-    Case{U"a{1,99999999999}", U"", kMalformed},
-    Case{U"{2}", U"", kMalformed},
-    Case{U"@a", U"", kMalformed},
-    Case{U"(@)", U"", kMalformed},
-    Case{U"a@@", U"", kMalformed},
-    Case{U"a{2}{3}", U"", kMalformed},
-    Case{U"*@", U"", kMalformed},
-    Case{U"<@", U"", kMalformed},
-    Case{U"ab\\", U"", kMalformed},
-    // Each level multiplies: the program would be far too large.
-    Case{U"(((a{255}){255}){255})", U"", kMalformed}));
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, WildcardCases,
+    testing::Values(Case{U"", U"", kMalformed}, Case{U"(ab", U"", kMalformed}, Case{U"ab)", U"", kMalformed},
+                    Case{U"($$)?*($$", U"", kMalformed}, Case{U"[ab", U"", kMalformed}, Case{U"[]", U"", kMalformed},
+                    Case{U"[z-a]", U"", kMalformed}, Case{U"[a\\", U"", kMalformed}, Case{U"a{2", U"", kMalformed},
+                    Case{U"a{", U"", kMalformed}, Case{U"a{x}", U"", kMalformed}, Case{U"a{2,x}", U"", kMalformed},
+                    Case{U"a{3,2}", U"", kMalformed}, Case{U"a{256}", U"", kMalformed},
+                    Case{U"a{1,99999999999}", U"", kMalformed}, Case{U"{2}", U"", kMalformed},
+                    Case{U"@a", U"", kMalformed}, Case{U"(@)", U"", kMalformed}, Case{U"a@@", U"", kMalformed},
+                    Case{U"a{2}{3}", U"", kMalformed}, Case{U"*@", U"", kMalformed}, Case{U"<@", U"", kMalformed},
+                    Case{U"ab\\", U"", kMalformed},
+                    // Each level multiplies: the program would be far too large.
+                    Case{U"(((a{255}){255}){255})", U"", kMalformed}));
 
 TEST(WildcardPattern, SearchesFromTheGivenPosition) {
   auto keyword = WildcardPattern::wildcard(U"($$)?*($$)");
@@ -212,8 +171,7 @@ TEST(WildcardPattern, DeepNestingIsRefusedOrMatchedWithoutCrashing) {
   deep += std::u32string(100000, U')');
   EXPECT_THROW(WildcardPattern::wildcard(deep), platform::Failure);
   std::u32string nested = std::u32string(40, U'(') + U"a" + std::u32string(40, U')') + U"@";
-  EXPECT_EQ(WildcardPattern::wildcard(nested).find(U"baa"),
-            (std::pair<std::size_t, std::size_t>(1, 3)));
+  EXPECT_EQ(WildcardPattern::wildcard(nested).find(U"baa"), (std::pair<std::size_t, std::size_t>(1, 3)));
 }
 
 TEST(WildcardPattern, LongTextsWithoutAMatchFinish) {

@@ -74,9 +74,8 @@ class GuiHostScreen : public HostScreen {
     openBox_ = ui::messageBoxFor(message, &screen_).release();
     openBox_->setWindowModality(Qt::ApplicationModal);
     const platform::Buttons buttons = message.buttons;
-    QObject::connect(openBox_, &QMessageBox::finished, openBox_, [answered, buttons](int button) {
-      answered(ui::answerOf(button, buttons));
-    });
+    QObject::connect(openBox_, &QMessageBox::finished, openBox_,
+                     [answered, buttons](int button) { answered(ui::answerOf(button, buttons)); });
     openBox_->open();
   }
   void closeBox() override {
@@ -120,7 +119,8 @@ int showScreen(const std::function<int(HostScreen&)>& use) {
 
 }  // namespace app
 
-extern "C" __attribute__((visibility("default"))) int talvero_gui_with_screen(const std::function<int(app::HostScreen&)>& use) {
+extern "C" __attribute__((visibility("default"))) int talvero_gui_with_screen(
+    const std::function<int(app::HostScreen&)>& use) {
   static_assert(std::is_same_v<decltype(talvero_gui_with_screen), app::WithGuiScreen>);
   return app::showScreen(use);
 }

@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "platform/failure.h"
-#include "ui/display.h"
 #include "ui/analyser_page.h"
+#include "ui/display.h"
 #include "ui/qt_pump.h"
 
 namespace app {

@@ -26,8 +26,8 @@ Verdict keywordVerdict(const pugi::xml_node& element) {
 }
 
 Verdict conditionVerdict(const pugi::xml_node& table, const pugi::xml_node& explanation) {
-  return {Verdict::Kind::condition, "$$table condition=\"" + std::string(table.attribute(names::condition).value()) +
-                                        "\"$$",
+  return {Verdict::Kind::condition,
+          "$$table condition=\"" + std::string(table.attribute(names::condition).value()) + "\"$$",
           templating::nodeXmlText(explanation)};
 }
 

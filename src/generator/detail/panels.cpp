@@ -40,27 +40,22 @@ std::vector<Change> changesOf(Panel panel) {
                      each(configurationLabels, Look::off), each({E::Check1, E::Check2}, Look::off),
                      each({E::Text1}, Look::offEmptied), each({E::Command5}, Look::off),
                      each({E::Command4}, Look::hidden), each(resultCommands, Look::off)});
-    case Panel::loading:
-      return each({E::Label8}, Look::loadingCaption);
-    case Panel::leaveInitial:
-      return each({E::Label8}, Look::off);
+    case Panel::loading: return each({E::Label8}, Look::loadingCaption);
+    case Panel::leaveInitial: return each({E::Label8}, Look::off);
     case Panel::configuration:
       return concat({each(configurationLabels, Look::on), each({E::Check1, E::Check2}, Look::on),
                      each({E::Text1}, Look::shownDisabled), each({E::Command5, E::Command4}, Look::on)});
     case Panel::leaveConfiguration:
       return concat({each(configurationLabels, Look::hidden),
                      each({E::Check1, E::Check2, E::Text1, E::Command5, E::Command4}, Look::hidden)});
-    case Panel::processing:
-      return each({E::Label3}, Look::on);
+    case Panel::processing: return each({E::Label3}, Look::on);
     case Panel::end:
       return concat({each({E::Label8}, Look::hidden), each({E::Label3}, Look::off),
                      each({E::Label1, E::Label2}, Look::hidden), each(configurationLabels, Look::hidden),
                      each({E::Check1, E::Check2, E::Text1, E::Command5, E::Command4}, Look::hidden),
                      each(resultCommands, Look::hidden)});
-    case Panel::result:
-      return concat({each({E::Label1}, Look::on), each(resultCommands, Look::on)});
-    case Panel::batchEnd:
-      return each({E::Label2}, Look::on);
+    case Panel::result: return concat({each({E::Label1}, Look::on), each(resultCommands, Look::on)});
+    case Panel::batchEnd: return each({E::Label2}, Look::on);
   }
   return {};
 }
@@ -71,23 +66,17 @@ void apply(const Change& change, Surface& surface) {
       surface.setEnabled(change.element, true);
       surface.setVisible(change.element, true);
       break;
-    case Look::offEmptied:
-      surface.setText(change.element, "");
-      [[fallthrough]];
+    case Look::offEmptied: surface.setText(change.element, ""); [[fallthrough]];
     case Look::off:
       surface.setEnabled(change.element, false);
       surface.setVisible(change.element, false);
       break;
-    case Look::hidden:
-      surface.setVisible(change.element, false);
-      break;
+    case Look::hidden: surface.setVisible(change.element, false); break;
     case Look::shownDisabled:
       surface.setVisible(change.element, true);
       surface.setEnabled(change.element, false);
       break;
-    case Look::loadingCaption:
-      surface.setCaption(change.element, "Chargement des documents");
-      break;
+    case Look::loadingCaption: surface.setCaption(change.element, "Chargement des documents"); break;
   }
   surface.repaint(change.element);
 }

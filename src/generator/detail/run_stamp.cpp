@@ -13,9 +13,7 @@ namespace {
 
 constexpr int significantDigits = 7;
 
-int integerDigits(double value) {
-  return value >= 1.0 ? static_cast<int>(std::floor(std::log10(value))) + 1 : 1;
-}
+int integerDigits(double value) { return value >= 1.0 ? static_cast<int>(std::floor(std::log10(value))) + 1 : 1; }
 
 std::int64_t powerOfTen(int exponent) {
   std::int64_t power = 1;
@@ -29,8 +27,7 @@ double secondsSinceLocalMidnight() {
   std::tm local{};
   localtime_r(&whole, &local);
   auto fraction = now - std::chrono::system_clock::from_time_t(whole);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         std::chrono::duration<double>(fraction).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::chrono::duration<double>(fraction).count();
 }
 
 }  // namespace

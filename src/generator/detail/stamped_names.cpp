@@ -25,8 +25,7 @@ bool presentOnDisk(const std::string& path) {
 
 }  // namespace
 
-std::string StampedNames::take(const std::string& directory, const std::string& prefix,
-                               const std::string& extension) {
+std::string StampedNames::take(const std::string& directory, const std::string& prefix, const std::string& extension) {
   if ((directory + prefix + extension).find('\0') != std::string::npos) {
     throw platform::Failure(52, "Bad file name or number (a NUL in a file name)");
   }

@@ -198,7 +198,9 @@ class BoundedHttpServer::Gate {
   using Ready = std::function<void(int fd)>;
 
   Gate(std::size_t maxConnections, Ready ready)
-      : maxConnections_(maxConnections), ready_(std::move(ready)), epoll_(::epoll_create1(EPOLL_CLOEXEC)),
+      : maxConnections_(maxConnections),
+        ready_(std::move(ready)),
+        epoll_(::epoll_create1(EPOLL_CLOEXEC)),
         wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     epoll_event event{};
     event.events = EPOLLIN;
@@ -370,7 +372,8 @@ class BoundedHttpServer::Gate {
 
 BoundedHttpServer::BoundedHttpServer(const ConnectionLimits& limits)
     : limits_(limits), workers_(std::make_unique<httplib::ThreadPool>(std::max<std::size_t>(limits.workers, 1))) {
-  gate_ = std::make_unique<Gate>(limits.maxConnections, [this](int fd) { workers_->enqueue([this, fd] { serve(fd); }); });
+  gate_ =
+      std::make_unique<Gate>(limits.maxConnections, [this](int fd) { workers_->enqueue([this, fd] { serve(fd); }); });
   new_task_queue = [] { return new InlineQueue; };
 }
 

@@ -18,7 +18,8 @@ std::set<std::string> columnsOf(Database& db, const std::string& table) {
 
 Schema Schema::read(Database& db) {
   Schema schema;
-  Statement tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  Statement tables =
+      db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
   while (tables.step()) {
     std::string table = tables.text(0).value_or("");
     if (isServerTable(table)) continue;

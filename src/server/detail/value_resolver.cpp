@@ -12,15 +12,12 @@ std::string selectSql(const std::string& objectTable, ValueResolver::Link link, 
   const std::string t = quoteIdentifier(table);
   const std::string c = quoteIdentifier(column);
   switch (link) {
-    case ValueResolver::Link::Same:
-      return "SELECT " + c + " FROM " + o + " WHERE " + id + " = ?1";
+    case ValueResolver::Link::Same: return "SELECT " + c + " FROM " + o + " WHERE " + id + " = ?1";
     case ValueResolver::Link::Forward:
-      return "SELECT t." + c + " FROM " + o + " AS o JOIN " + t + " AS t ON t." + id + " = o." + t +
-             " WHERE o." + id + " = ?1";
-    case ValueResolver::Link::Reverse:
-      return "SELECT " + c + " FROM " + t + " WHERE " + o + " = ?1 ORDER BY " + id;
-    case ValueResolver::Link::None:
-      break;
+      return "SELECT t." + c + " FROM " + o + " AS o JOIN " + t + " AS t ON t." + id + " = o." + t + " WHERE o." + id +
+             " = ?1";
+    case ValueResolver::Link::Reverse: return "SELECT " + c + " FROM " + t + " WHERE " + o + " = ?1 ORDER BY " + id;
+    case ValueResolver::Link::None: break;
   }
   return {};
 }
@@ -35,8 +32,7 @@ ValueResolver::Link ValueResolver::linkBetween(const Schema& schema, const std::
   return Link::None;
 }
 
-std::string ValueResolver::value(const std::string& objectTable, const std::string& id,
-                                 const std::string& reference) {
+std::string ValueResolver::value(const std::string& objectTable, const std::string& id, const std::string& reference) {
   Statement* query = statementFor(objectTable, reference);
   if (!query) return kNoValue;
   query->reset();

@@ -14,8 +14,8 @@ Function* found(const char* name) {
 #define TALVERO_CURL(name) found<decltype(::curl_##name)>("curl_" #name)
 
 CurlLibrary load() {
-  return {TALVERO_CURL(global_init),  TALVERO_CURL(easy_init),    TALVERO_CURL(easy_cleanup),
-          TALVERO_CURL(easy_setopt),  TALVERO_CURL(easy_perform), TALVERO_CURL(easy_getinfo),
+  return {TALVERO_CURL(global_init),   TALVERO_CURL(easy_init),    TALVERO_CURL(easy_cleanup),
+          TALVERO_CURL(easy_setopt),   TALVERO_CURL(easy_perform), TALVERO_CURL(easy_getinfo),
           TALVERO_CURL(easy_strerror), TALVERO_CURL(slist_append), TALVERO_CURL(slist_free_all),
           TALVERO_CURL(strnequal)};
 }

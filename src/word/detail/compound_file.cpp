@@ -81,7 +81,8 @@ class CompoundFile {
          sector = u32(sectorOffset(sector) + sectorSize_ - 4)) {
       if (guard-- == 0) throw Damaged{"its allocation chain loops"};
       const std::size_t start = sectorOffset(sector);
-      for (std::size_t i = 0; i + 1 < entriesPerSector() && fat_.size() < count; ++i) fat_.push_back(u32(start + 4 * i));
+      for (std::size_t i = 0; i + 1 < entriesPerSector() && fat_.size() < count; ++i)
+        fat_.push_back(u32(start + 4 * i));
     }
     if (fat_.size() < count) throw Damaged{"its allocation table is incomplete"};
   }

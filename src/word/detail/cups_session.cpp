@@ -39,8 +39,7 @@ std::shared_ptr<cups_dest_t> CupsSession::find(const std::string& name) const {
   if (!name.empty()) {
     throw errors::commandFailed("the print server at " + server_ + " has no printer named \"" + name + "\"");
   }
-  throw errors::commandFailed("no printer was chosen and the print server at " + server_ +
-                              " has no default printer");
+  throw errors::commandFailed("no printer was chosen and the print server at " + server_ + " has no default printer");
 }
 
 }  // namespace word::detail

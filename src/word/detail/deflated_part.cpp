@@ -32,7 +32,7 @@ void continueStream(std::string& stream) {
   z.avail_in = static_cast<uInt>(stream.size());
   unsigned char sink[1 << 15];
   std::uint64_t blockStart = 0;  // bit position of the current block's header
-  unsigned unusedBits = 0;        // of the last byte, after the final block
+  unsigned unusedBits = 0;       // of the last byte, after the final block
   int status = Z_OK;
   do {
     z.next_out = sink;

@@ -63,7 +63,7 @@ class DeflatedPart : public pugi::xml_writer {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Block> blocks_;  // in stream order, from the first not yet collected
+  std::deque<Block> blocks_;        // in stream order, from the first not yet collected
   std::size_t nextToCompress_ = 0;  // index into blocks_
   bool stopping_ = false;
   std::exception_ptr failure_;

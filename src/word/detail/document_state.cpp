@@ -93,8 +93,8 @@ MainRelationships readRelationships(const std::string& mainPart, const std::opti
   for (pugi::xml_node r : rels.document_element().children("Relationship")) {
     if (std::strcmp(r.attribute("TargetMode").value(), "External") == 0) continue;
     const std::string target = r.attribute("Target").value();
-    const std::string name = target.rfind('/', 0) == 0 ? target.substr(1)
-                                                        : (folder / target).lexically_normal().generic_string();
+    const std::string name =
+        target.rfind('/', 0) == 0 ? target.substr(1) : (folder / target).lexically_normal().generic_string();
     out.byId[r.attribute("Id").value()] = name;
     const std::string_view type = r.attribute("Type").value();
     if (endsWith(type, "/footnotes")) out.footnotes = name;
@@ -187,8 +187,8 @@ DocumentState::DocumentState(const Conventions* conventions, const std::string& 
   body_ = root.child("w:body");
   if (!body_) throw errors::unreadableFile(path, "its main document part has no body");
   if (nestsDeeperThan(root, kMaxNesting)) {
-    throw errors::unreadableFile(path, "its main document part nests elements more than " +
-                                           std::to_string(kMaxNesting) + " levels deep");
+    throw errors::unreadableFile(
+        path, "its main document part nests elements more than " + std::to_string(kMaxNesting) + " levels deep");
   }
   for (pugi::xml_node n = xml_.first_child(); n; n = n.next_sibling()) {
     if (n.type() == pugi::node_declaration && n.attribute("encoding")) n.attribute("encoding") = "UTF-8";
@@ -208,7 +208,8 @@ DocumentState::DocumentState(const Conventions* conventions, const std::string& 
 // --- the other stories
 
 void DocumentState::indexOtherStories() {
-  const MainRelationships rels = readRelationships(mainPartName(), package_.readPart(relationshipsPartOf(mainPartName())));
+  const MainRelationships rels =
+      readRelationships(mainPartName(), package_.readPart(relationshipsPartOf(mainPartName())));
   if (!rels.footnotes.empty()) indexNotes(rels.footnotes, "w:footnote");
   if (!rels.endnotes.empty()) indexNotes(rels.endnotes, "w:endnote");
   const std::size_t notesEnd = stories_.size();
@@ -277,8 +278,8 @@ void DocumentState::indexHeadersAndFooters(const std::map<std::string, std::stri
   }
   if (pugi::xml_node section = body_.child("w:sectPr")) sections.push_back(section);
   static const std::pair<const char*, const char*> kOrder[] = {
-      {"w:headerReference", "even"}, {"w:headerReference", "default"}, {"w:footerReference", "even"},
-      {"w:footerReference", "default"}, {"w:headerReference", "first"}, {"w:footerReference", "first"}};
+      {"w:headerReference", "even"},    {"w:headerReference", "default"}, {"w:footerReference", "even"},
+      {"w:footerReference", "default"}, {"w:headerReference", "first"},   {"w:footerReference", "first"}};
   std::set<std::string> indexed;
   for (pugi::xml_node section : sections) {
     for (const auto& [reference, type] : kOrder) {
@@ -544,7 +545,8 @@ Range DocumentState::putAcrossCells(const Range& range, std::u32string_view text
   for (int r = from->row->index; r <= to->row->index; ++r) {
     const RowNode* row = table->rows[static_cast<std::size_t>(r)];
     const int lastCell = r == to->row->index ? to->index : static_cast<int>(row->cells.size()) - 1;
-    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c) cells.push_back(row->cells[static_cast<std::size_t>(c)]);
+    for (int c = r == from->row->index ? from->index : 0; c <= lastCell; ++c)
+      cells.push_back(row->cells[static_cast<std::size_t>(c)]);
   }
   // The start's cell comes first (the range is ordered) and takes the text.
   Paragraph* target = clearCell(cells.front());

@@ -6,12 +6,15 @@ int CellContext::rowCount() const { return static_cast<int>(cell_.row->table->ro
 
 int CellContext::cellCount(int row) const {
   const auto& rows = cell_.row->table->rows;
-  return row >= 1 && row <= static_cast<int>(rows.size()) ? static_cast<int>(rows[static_cast<std::size_t>(row - 1)]->cells.size()) : 0;
+  return row >= 1 && row <= static_cast<int>(rows.size())
+             ? static_cast<int>(rows[static_cast<std::size_t>(row - 1)]->cells.size())
+             : 0;
 }
 
 std::string CellContext::cellText(int row, int cell) const {
   if (cell < 1 || cell > cellCount(row)) return {};
-  return state_.cellText(cell_.row->table->rows[static_cast<std::size_t>(row - 1)]->cells[static_cast<std::size_t>(cell - 1)]);
+  return state_.cellText(
+      cell_.row->table->rows[static_cast<std::size_t>(row - 1)]->cells[static_cast<std::size_t>(cell - 1)]);
 }
 
 std::string calculate(const DocumentState& state, const Paragraph& p, const std::string& code) {

@@ -16,7 +16,6 @@
 namespace word::detail {
 namespace {
 
-
 // The element's name without its prefix: "dc:title" -> "title".
 const char* localName(pugi::xml_node node) {
   const char* colon = std::strchr(node.name(), ':');
@@ -29,11 +28,17 @@ pugi::xml_node rootOf(pugi::xml_document& document, const std::optional<std::str
 }
 
 void readCoreProperties(const DocumentState& state, fields::PropertyMap& out) {
-  static const std::pair<const char*, const char*> kNames[] = {
-      {"title", "Title"},           {"subject", "Subject"},         {"creator", "Author"},
-      {"keywords", "Keywords"},     {"description", "Comments"},    {"lastModifiedBy", "LastSavedBy"},
-      {"revision", "RevisionNumber"}, {"category", "Category"},     {"created", "CreateTime"},
-      {"modified", "LastSavedTime"}, {"lastPrinted", "LastPrinted"}};
+  static const std::pair<const char*, const char*> kNames[] = {{"title", "Title"},
+                                                               {"subject", "Subject"},
+                                                               {"creator", "Author"},
+                                                               {"keywords", "Keywords"},
+                                                               {"description", "Comments"},
+                                                               {"lastModifiedBy", "LastSavedBy"},
+                                                               {"revision", "RevisionNumber"},
+                                                               {"category", "Category"},
+                                                               {"created", "CreateTime"},
+                                                               {"modified", "LastSavedTime"},
+                                                               {"lastPrinted", "LastPrinted"}};
   pugi::xml_document document;
   for (pugi::xml_node property : rootOf(document, state.readPart("docProps/core.xml")).children()) {
     for (const auto& [element, name] : kNames) {
@@ -177,7 +182,8 @@ void collectFieldChars(pugi::xml_node parent, std::vector<pugi::xml_node>& out) 
 bool isStoryPart(const std::string& name, const std::string& folder) {
   if (name.compare(0, folder.size(), folder) != 0) return false;
   const std::string file = name.substr(folder.size());
-  if (file.find('/') != std::string::npos || file.size() < 5 || file.compare(file.size() - 4, 4, ".xml") != 0) return false;
+  if (file.find('/') != std::string::npos || file.size() < 5 || file.compare(file.size() - 4, 4, ".xml") != 0)
+    return false;
   return file.rfind("header", 0) == 0 || file.rfind("footer", 0) == 0 || file == "footnotes.xml" ||
          file == "endnotes.xml";
 }

@@ -17,16 +17,11 @@ FileKind fileKindOf(std::string_view head) {
 
 std::string_view extensionOf(FileKind kind) {
   switch (kind) {
-    case FileKind::package:
-      return ".docx";
-    case FileKind::openDocument:
-      return ".odt";
-    case FileKind::compoundFile:
-      return ".doc";
-    case FileKind::rtf:
-      return ".rtf";
-    default:
-      return "";
+    case FileKind::package: return ".docx";
+    case FileKind::openDocument: return ".odt";
+    case FileKind::compoundFile: return ".doc";
+    case FileKind::rtf: return ".rtf";
+    default: return "";
   }
 }
 

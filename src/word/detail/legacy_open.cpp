@@ -43,8 +43,8 @@ std::string converted(Application* app, const std::string& path, const std::stri
   try {
     app->converter().convert({path, target, "docx"});
   } catch (const platform::Failure& failure) {
-    throw platform::Failure(failure.number(),
-                            "The " + what + " " + path + " could not be converted to open it: " + failure.description());
+    throw platform::Failure(
+        failure.number(), "The " + what + " " + path + " could not be converted to open it: " + failure.description());
   }
   return platform::readFileBytes(target);
 }
@@ -52,8 +52,7 @@ std::string converted(Application* app, const std::string& path, const std::stri
 // The package bytes of the file at `path`, whatever its format.
 std::string packageBytes(Application* app, const std::string& path) {
   switch (fileKindOf(headOf(path))) {
-    case FileKind::empty:
-      throw errors::unreadableFile(path, "it is empty");
+    case FileKind::empty: throw errors::unreadableFile(path, "it is empty");
     case FileKind::compoundFile: {
       const LegacyCheck check = checkLegacyWord(platform::readFileBytes(path));
       if (check.state != LegacyState::readable) throw errors::unreadableFile(path, check.detail);
@@ -64,10 +63,8 @@ std::string packageBytes(Application* app, const std::string& path) {
         throw errors::unreadableFile(path, *damage);
       }
       return converted(app, path, "legacy file");
-    case FileKind::openDocument:
-      return converted(app, path, "OpenDocument file");
-    default:
-      return readPackageFile(path);
+    case FileKind::openDocument: return converted(app, path, "OpenDocument file");
+    default: return readPackageFile(path);
   }
 }
 

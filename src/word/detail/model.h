@@ -8,9 +8,9 @@
 // DocumentState::Story): the main text first, then each other story.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <pugixml.hpp>
@@ -134,9 +134,9 @@ struct Paragraph {
 struct CellNode {
   pugi::xml_node node;  // the w:tc, null in a light row
   RowNode* row = nullptr;
-  int index = 0;                // 0-based in its row
-  Paragraph* first = nullptr;   // in document order, nested tables included
-  Paragraph* last = nullptr;    // holds the end-of-cell mark
+  int index = 0;               // 0-based in its row
+  Paragraph* first = nullptr;  // in document order, nested tables included
+  Paragraph* last = nullptr;   // holds the end-of-cell mark
 };
 
 struct RowNode {
@@ -151,7 +151,7 @@ struct RowNode {
 };
 
 struct TableNode {
-  pugi::xml_node node;  // the w:tbl
+  pugi::xml_node node;             // the w:tbl
   CellNode* parentCell = nullptr;  // for a nested table
   std::vector<RowNode*> rows;
   bool alive = true;

@@ -13,17 +13,17 @@ namespace word::detail {
 std::string findProgram(const std::string& program);
 
 struct OfficeRun {
-  std::string program;                    // a path, as findProgram gives it
-  std::vector<std::string> arguments;     // after the program's name
-  std::vector<std::string> environment;   // the whole environment, NAME=VALUE
-  std::string folder;                     // working folder; holds the message file
+  std::string program;                   // a path, as findProgram gives it
+  std::vector<std::string> arguments;    // after the program's name
+  std::vector<std::string> environment;  // the whole environment, NAME=VALUE
+  std::string folder;                    // working folder; holds the message file
   std::chrono::steady_clock::duration limit;
 };
 
 struct OfficeEnd {
   bool timedOut = false;
-  int status = 0;         // waitpid's status when it ended by itself
-  std::string messages;   // what the office wrote to its standard error
+  int status = 0;        // waitpid's status when it ended by itself
+  std::string messages;  // what the office wrote to its standard error
 };
 
 // Runs the office in a process group and network namespace of its own and

@@ -27,7 +27,6 @@ constexpr zip_uint64_t kMaxRatio = 1000;
 
 constexpr unsigned char kCompoundFileSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-
 bool isCompoundFile(const std::string& bytes) {
   return bytes.size() >= sizeof kCompoundFileSignature &&
          std::memcmp(bytes.data(), kCompoundFileSignature, sizeof kCompoundFileSignature) == 0;
@@ -92,17 +91,14 @@ zip_int64_t serveDeflated(void* state, void* data, zip_uint64_t length, zip_sour
   auto* served = static_cast<ServedPart*>(state);
   const std::string& bytes = served->part->compressed();
   switch (command) {
-    case ZIP_SOURCE_OPEN:
-      served->offset = 0;
-      return 0;
+    case ZIP_SOURCE_OPEN: served->offset = 0; return 0;
     case ZIP_SOURCE_READ: {
       const zip_uint64_t count = std::min<zip_uint64_t>(length, bytes.size() - served->offset);
       std::memcpy(data, bytes.data() + served->offset, count);
       served->offset += count;
       return static_cast<zip_int64_t>(count);
     }
-    case ZIP_SOURCE_CLOSE:
-      return 0;
+    case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       auto* stat = static_cast<zip_stat_t*>(data);
       zip_stat_init(stat);
@@ -113,8 +109,7 @@ zip_int64_t serveDeflated(void* state, void* data, zip_uint64_t length, zip_sour
       stat->crc = served->part->crc();
       return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&served->error, data, length);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&served->error, data, length);
     case ZIP_SOURCE_FREE:
       zip_error_fini(&served->error);
       delete served;
@@ -122,9 +117,7 @@ zip_int64_t serveDeflated(void* state, void* data, zip_uint64_t length, zip_sour
     case ZIP_SOURCE_SUPPORTS:
       return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                             ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-      zip_error_set(&served->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
+    default: zip_error_set(&served->error, ZIP_ER_OPNOTSUPP, 0); return -1;
   }
 }
 
@@ -182,8 +175,9 @@ Package Package::fromBytes(const std::string& path, std::string content) {
   if (source) package.archive_.reset(zip_open_from_source(source.get(), ZIP_RDONLY | ZIP_CHECKCONS, error.get()));
   if (!package.archive_) {
     const int code = zip_error_code_zip(error.get());
-    throw errors::unreadableFile(path, code == ZIP_ER_NOZIP ? "it is not a zip archive"
-                                                            : "the zip archive is damaged (" + zipErrorText(code) + ")");
+    throw errors::unreadableFile(path, code == ZIP_ER_NOZIP
+                                           ? "it is not a zip archive"
+                                           : "the zip archive is damaged (" + zipErrorText(code) + ")");
   }
   static_cast<void>(source.release());  // the archive's now
 
@@ -223,15 +217,14 @@ std::string Package::readPart(long long index, const char* name) const {
       !(stat.valid & ZIP_STAT_SIZE)) {
     throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read");
   }
-  const bool bomb = stat.size > kMaxPartSize ||
-                    (stat.size > kRatioCheckedFrom && (stat.valid & ZIP_STAT_COMP_SIZE) &&
-                     stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
+  const bool bomb = stat.size > kMaxPartSize || (stat.size > kRatioCheckedFrom && (stat.valid & ZIP_STAT_COMP_SIZE) &&
+                                                 stat.size / std::max<zip_uint64_t>(stat.comp_size, 1) > kMaxRatio);
   if (bomb) throw errors::unreadableFile(path_, std::string("the part ") + name + " inflates beyond the allowed size");
 
   const File file(zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
   if (!file) {
-    throw errors::unreadableFile(path_, std::string("the part ") + name + " cannot be read (" +
-                                            zip_strerror(archive_.get()) + ")");
+    throw errors::unreadableFile(
+        path_, std::string("the part ") + name + " cannot be read (" + zip_strerror(archive_.get()) + ")");
   }
   // One byte more than announced shows a size that lies.
   std::string data(stat.size + 1, '\0');
@@ -242,8 +235,8 @@ std::string Package::readPart(long long index, const char* name) const {
   }
   if (got < 0 || total != stat.size) {
     const std::string failure = got < 0 ? zip_file_strerror(file.get()) : "";
-    throw errors::unreadableFile(path_, std::string("the part ") + name + " is damaged" +
-                                            (failure.empty() ? "" : " (" + failure + ")"));
+    throw errors::unreadableFile(
+        path_, std::string("the part ") + name + " is damaged" + (failure.empty() ? "" : " (" + failure + ")"));
   }
   data.resize(total);
   return data;

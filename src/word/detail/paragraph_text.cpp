@@ -74,7 +74,8 @@ class Builder {
         const std::size_t before = p_.text.size();
         for (pugi::xml_node t = e.first_child(); t; t = t.next_sibling()) appendUtf32(p_.text, t.value());
         if (p_.text.size() > before) {
-          p_.pieces.push_back({static_cast<std::uint32_t>(before), static_cast<std::uint32_t>(p_.text.size() - before), e, run});
+          p_.pieces.push_back(
+              {static_cast<std::uint32_t>(before), static_cast<std::uint32_t>(p_.text.size() - before), e, run});
         }
       } else if (std::strcmp(name, "w:fldChar") == 0) {
         p_.mayHoldField = true;
@@ -83,7 +84,10 @@ class Builder {
         add(e, run, U'\t');
       } else if (std::strcmp(name, "w:br") == 0) {
         const char* type = e.attribute("w:type").value();
-        add(e, run, std::strcmp(type, "page") == 0 ? kPageBreak : std::strcmp(type, "column") == 0 ? kColumnBreak : kLineBreak);
+        add(e, run,
+            std::strcmp(type, "page") == 0     ? kPageBreak
+            : std::strcmp(type, "column") == 0 ? kColumnBreak
+                                               : kLineBreak);
       } else if (std::strcmp(name, "w:cr") == 0) {
         add(e, run, kLineBreak);
       } else if (std::strcmp(name, "w:noBreakHyphen") == 0) {

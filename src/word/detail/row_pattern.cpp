@@ -40,17 +40,10 @@ bool carriesRevision(pugi::xml_node properties) {
 void appendEscaped(std::string& out, std::u32string_view text) {
   for (char32_t c : text) {
     switch (c) {
-      case U'&':
-        out += "&amp;";
-        break;
-      case U'<':
-        out += "&lt;";
-        break;
-      case U'>':
-        out += "&gt;";
-        break;
-      default:
-        appendUtf8(out, c);
+      case U'&': out += "&amp;"; break;
+      case U'<': out += "&lt;"; break;
+      case U'>': out += "&gt;"; break;
+      default: appendUtf8(out, c);
     }
   }
 }

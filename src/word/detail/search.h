@@ -15,8 +15,7 @@ namespace word::detail {
 std::optional<Range> findForward(const DocumentState& state, const WildcardPattern& pattern, Position from, bool wrap);
 // The last match ending at or before `from`; with `wrap`, then from the end
 // of the main text back to `from`.
-std::optional<Range> findBackward(const DocumentState& state, const WildcardPattern& pattern, Position from,
-                                  bool wrap);
+std::optional<Range> findBackward(const DocumentState& state, const WildcardPattern& pattern, Position from, bool wrap);
 // Replaces every match of every story; returns how many were replaced.
 int replaceAll(DocumentState& state, const WildcardPattern& pattern, std::u32string_view replacement);
 

@@ -21,10 +21,9 @@ const TextPiece& pieceAt(const Paragraph& p, std::size_t offset) {
 }
 
 bool isAnchor(pugi::xml_node node) {
-  static const char* const kAnchors[] = {"w:bookmarkStart",     "w:bookmarkEnd",     "w:commentRangeStart",
-                                         "w:commentRangeEnd",   "w:permStart",       "w:permEnd",
-                                         "w:moveFromRangeStart", "w:moveFromRangeEnd", "w:moveToRangeStart",
-                                         "w:moveToRangeEnd"};
+  static const char* const kAnchors[] = {
+      "w:bookmarkStart", "w:bookmarkEnd",        "w:commentRangeStart", "w:commentRangeEnd",  "w:permStart",
+      "w:permEnd",       "w:moveFromRangeStart", "w:moveFromRangeEnd",  "w:moveToRangeStart", "w:moveToRangeEnd"};
   for (const char* name : kAnchors) {
     if (named(node, name)) return true;
   }
@@ -336,8 +335,7 @@ void setMarkProperties(pugi::xml_node pPr, pugi::xml_node properties) {
 }
 
 Replacement replaceText(Paragraph& p, std::size_t begin, std::size_t end, std::u32string_view text) {
-  if (p.text.empty() && isPlain(text) && p.fieldsAtStart.find('i') == FieldStack::npos &&
-      holdsOnlyProperties(p.node)) {
+  if (p.text.empty() && isPlain(text) && p.fieldsAtStart.find('i') == FieldStack::npos && holdsOnlyProperties(p.node)) {
     return putIntoBareParagraph(p, text);
   }
   const std::vector<std::u32string_view> segments = paragraphSegments(text);

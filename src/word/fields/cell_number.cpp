@@ -36,8 +36,7 @@ bool onlyDecorations(std::string_view text) {
 
 class NumberScanner {
  public:
-  NumberScanner(std::string_view text, const NumberConventions& conventions)
-      : text_(text), conventions_(conventions) {}
+  NumberScanner(std::string_view text, const NumberConventions& conventions) : text_(text), conventions_(conventions) {}
 
   CellNumber scan() {
     for (std::size_t at = 0; at < text_.size(); ++at) {
@@ -48,8 +47,8 @@ class NumberScanner {
 
  private:
   bool startsNumber(std::size_t at) const {
-    return isDigit(text_[at]) || (symbolAt(conventions_.decimalSymbol, at) &&
-                                  isDigitAt(at + conventions_.decimalSymbol.size()));
+    return isDigit(text_[at]) ||
+           (symbolAt(conventions_.decimalSymbol, at) && isDigitAt(at + conventions_.decimalSymbol.size()));
   }
 
   CellNumber readFrom(std::size_t start) {

@@ -26,8 +26,8 @@ std::optional<Reference> referenceAt(std::string_view code, std::size_t at) {
   const std::size_t digitsStart = i;
   while (i < code.size() && isDigit(code[i]) && i - digitsStart < 6) ++i;
   if (i == digitsStart || (i < code.size() && (isWordCharacter(code[i]) || code[i] == '('))) return std::nullopt;
-  return Reference{std::string(code.substr(at, letters)), std::stol(std::string(code.substr(digitsStart, i - digitsStart))),
-                   i};
+  return Reference{std::string(code.substr(at, letters)),
+                   std::stol(std::string(code.substr(digitsStart, i - digitsStart))), i};
 }
 
 }  // namespace

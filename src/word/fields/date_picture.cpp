@@ -1,15 +1,15 @@
 #include "word/fields/date_picture.h"
 
-#include <algorithm>
-#include <charconv>
-#include <map>
-#include <memory>
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace word::fields {
@@ -37,13 +37,13 @@ class Names {
   std::string month(int month, bool wide) const {
     const auto& names = wide ? months_ : shortMonths_;
     return month >= 1 && static_cast<std::size_t>(month) <= names.size() ? names[static_cast<std::size_t>(month - 1)]
-                                                                        : std::to_string(month);
+                                                                         : std::to_string(month);
   }
 
   std::string weekday(int weekday, bool wide) const {
     const auto& names = wide ? weekdays_ : shortWeekdays_;
     return weekday >= 0 && static_cast<std::size_t>(weekday) < names.size() ? names[static_cast<std::size_t>(weekday)]
-                                                                          : std::string();
+                                                                            : std::string();
   }
 
  private:
@@ -117,7 +117,8 @@ class PictureWriter {
 
   bool writeCode(char c, std::size_t run) {
     switch (c) {
-      case 'd': case 'D':
+      case 'd':
+      case 'D':
         if (run <= 2) out_ += padded(time_.day, run);
         else out_ += names_.weekday(time_.weekday, run >= 4);
         return true;
@@ -125,23 +126,16 @@ class PictureWriter {
         if (run <= 2) out_ += padded(time_.month, run);
         else out_ += names_.month(time_.month, run >= 4);
         return true;
-      case 'y': case 'Y':
-        out_ += run <= 2 ? padded(time_.year % 100, 2) : padded(time_.year, 4);
-        return true;
+      case 'y':
+      case 'Y': out_ += run <= 2 ? padded(time_.year % 100, 2) : padded(time_.year, 4); return true;
       case 'h':  // the 12-hour clock, with or without am/pm
         out_ += padded(time_.hour % 12 == 0 ? 12 : time_.hour % 12, std::min<std::size_t>(run, 2));
         return true;
-      case 'H':
-        out_ += padded(time_.hour, std::min<std::size_t>(run, 2));
-        return true;
-      case 'm':
-        out_ += padded(time_.minute, std::min<std::size_t>(run, 2));
-        return true;
-      case 's': case 'S':
-        out_ += padded(time_.second, std::min<std::size_t>(run, 2));
-        return true;
-      default:
-        return false;
+      case 'H': out_ += padded(time_.hour, std::min<std::size_t>(run, 2)); return true;
+      case 'm': out_ += padded(time_.minute, std::min<std::size_t>(run, 2)); return true;
+      case 's':
+      case 'S': out_ += padded(time_.second, std::min<std::size_t>(run, 2)); return true;
+      default: return false;
     }
   }
 

@@ -17,8 +17,8 @@ struct Scientific {
 
 Scientific scientific(double value) {
   char buffer[64];
-  auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
-                               kSignificant - 1);
+  auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, kSignificant - 1);
   std::string text(buffer, written.ptr);
   std::size_t e = text.find('e');
   Scientific result;

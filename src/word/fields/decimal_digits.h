@@ -9,9 +9,9 @@
 namespace word::fields {
 
 struct DecimalDigits {
-  bool negative = false;   // only when a non-zero digit remains
-  std::string integer;     // no leading zeros; empty for a zero integer part
-  std::string fraction;    // exactly `places` digits
+  bool negative = false;  // only when a non-zero digit remains
+  std::string integer;    // no leading zeros; empty for a zero integer part
+  std::string fraction;   // exactly `places` digits
 };
 
 // `value` (finite) rounded to `places` fractional digits (0 or more).

@@ -22,7 +22,7 @@ class TableContext {
   virtual int rowCount() const = 0;
   virtual int cellCount(int row) const = 0;
   virtual std::string cellText(int row, int cell) const = 0;
-  virtual int currentRow() const = 0;   // the cell holding the field
+  virtual int currentRow() const = 0;  // the cell holding the field
   virtual int currentCell() const = 0;
 };
 

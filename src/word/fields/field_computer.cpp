@@ -69,15 +69,15 @@ std::string fileName(const std::string& path) {
 
 bool isKept(const std::string& kind) {
   static const std::unordered_set<std::string_view> kKept = {
-      "PAGE",       "NUMPAGES",     "SECTIONPAGES",   "SECTION",      "PAGEREF",     "TOC",         "TOA",
-      "TOAENTRY",   "INDEX",        "XE",             "TC",           "RD",          "NOTEREF",     "STYLEREF",
-      "MERGEFIELD", "MERGEREC",     "MERGESEQ",       "NEXT",         "NEXTIF",      "SKIPIF",      "HYPERLINK",
-      "INCLUDEPICTURE", "INCLUDETEXT", "LINK",        "EMBED",        "FORMTEXT",    "FORMCHECKBOX", "FORMDROPDOWN",
-      "MACROBUTTON", "GOTOBUTTON",  "ADDIN",          "BIBLIOGRAPHY", "CITATION",    "NUMCHARS",    "NUMWORDS",
-      "FILESIZE",   "EDITTIME",     "REVNUM",         "LISTNUM",      "AUTONUM",     "AUTONUMLGL",  "AUTONUMOUT",
-      "BARCODE",    "DISPLAYBARCODE", "ASK",          "FILLIN",       "SET",         "DATABASE",    "PRINT",
-      "PRIVATE",    "SYMBOL",       "EQ",             "ADVANCE",      "AUTOTEXT",    "AUTOTEXTLIST", "GREETINGLINE",
-      "ADDRESSBLOCK", "COMPARE",    "DDE",            "DDEAUTO",      "INFO",        "SHAPE",       "USERADDRESS"};
+      "PAGE",           "NUMPAGES",       "SECTIONPAGES", "SECTION",      "PAGEREF",  "TOC",          "TOA",
+      "TOAENTRY",       "INDEX",          "XE",           "TC",           "RD",       "NOTEREF",      "STYLEREF",
+      "MERGEFIELD",     "MERGEREC",       "MERGESEQ",     "NEXT",         "NEXTIF",   "SKIPIF",       "HYPERLINK",
+      "INCLUDEPICTURE", "INCLUDETEXT",    "LINK",         "EMBED",        "FORMTEXT", "FORMCHECKBOX", "FORMDROPDOWN",
+      "MACROBUTTON",    "GOTOBUTTON",     "ADDIN",        "BIBLIOGRAPHY", "CITATION", "NUMCHARS",     "NUMWORDS",
+      "FILESIZE",       "EDITTIME",       "REVNUM",       "LISTNUM",      "AUTONUM",  "AUTONUMLGL",   "AUTONUMOUT",
+      "BARCODE",        "DISPLAYBARCODE", "ASK",          "FILLIN",       "SET",      "DATABASE",     "PRINT",
+      "PRIVATE",        "SYMBOL",         "EQ",           "ADVANCE",      "AUTOTEXT", "AUTOTEXTLIST", "GREETINGLINE",
+      "ADDRESSBLOCK",   "COMPARE",        "DDE",          "DDEAUTO",      "INFO",     "SHAPE",        "USERADDRESS"};
   return kKept.count(kind) != 0;
 }
 
@@ -199,7 +199,8 @@ class Computation {
   std::optional<std::string> condition() const {
     const std::vector<std::string>& a = field_.arguments;
     static const char* const kOperators[] = {"=", "<>", "<=", ">=", "<", ">"};
-    const bool compared = a.size() >= 3 && std::find(std::begin(kOperators), std::end(kOperators), a[1]) != std::end(kOperators);
+    const bool compared =
+        a.size() >= 3 && std::find(std::begin(kOperators), std::end(kOperators), a[1]) != std::end(kOperators);
     if (!compared) {
       if (a.empty()) return std::nullopt;
       const std::optional<double> value = number(a[0]);

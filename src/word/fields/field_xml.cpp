@@ -166,7 +166,8 @@ class FieldTreeFinder {
     if (node.type() != pugi::node_element) return false;
     if (isProperties(node) || isDeleted(node)) return true;
     if (named(node, "w:fldSimple")) {
-      FieldNode simple{{node.attribute("w:instr").value(), node, ancestor(node, "w:p")}, isOn(node.attribute("w:fldLock")), {}, {}};
+      FieldNode simple{
+          {node.attribute("w:instr").value(), node, ancestor(node, "w:p")}, isOn(node.attribute("w:fldLock")), {}, {}};
       place(std::move(simple), inCodeHere());
       return true;
     }
@@ -212,14 +213,14 @@ class FieldTreeFinder {
 
 // Markers that only delimit ranges; they stay where they are.
 bool isRangeMarker(pugi::xml_node node) {
-  return namedAny(node, {"w:bookmarkStart", "w:bookmarkEnd", "w:commentRangeStart", "w:commentRangeEnd",
-                         "w:permStart", "w:permEnd", "w:moveFromRangeStart", "w:moveFromRangeEnd",
-                         "w:moveToRangeStart", "w:moveToRangeEnd"});
+  return namedAny(
+      node, {"w:bookmarkStart", "w:bookmarkEnd", "w:commentRangeStart", "w:commentRangeEnd", "w:permStart", "w:permEnd",
+             "w:moveFromRangeStart", "w:moveFromRangeEnd", "w:moveToRangeStart", "w:moveToRangeEnd"});
 }
 
 bool isRunLevelContent(pugi::xml_node node) {
-  return namedAny(node, {"w:r", "w:hyperlink", "w:ins", "w:del", "w:moveTo", "w:moveFrom", "w:proofErr",
-                         "w:fldSimple", "w:smartTag", "w:sdt", "w:customXml"});
+  return namedAny(node, {"w:r", "w:hyperlink", "w:ins", "w:del", "w:moveTo", "w:moveFrom", "w:proofErr", "w:fldSimple",
+                         "w:smartTag", "w:sdt", "w:customXml"});
 }
 
 // The runs holding the separator and the end of the complex field that
@@ -312,8 +313,7 @@ pugi::xml_node firstCodeRun(const ComplexField& field, pugi::xml_node begin) {
 
 // Returns the run of the separator, made when the field had none; null when
 // the field is left as it is.
-pugi::xml_node setComplexResult(pugi::xml_node begin, ComplexField field, const std::string& result,
-                                ResultLook look) {
+pugi::xml_node setComplexResult(pugi::xml_node begin, ComplexField field, const std::string& result, ResultLook look) {
   // Marks sharing one run leave no room for result runs between them.
   if (!field.end || field.end == field.separate || field.end == begin) return {};
   if (!field.separate) {
@@ -426,8 +426,7 @@ std::string codeFrom(pugi::xml_node begin, const std::vector<const FieldMarks*>&
     bool skip = node.type() == pugi::node_element && (isProperties(node) || isDeleted(node));
     if (!skip && named(node, "w:fldChar")) {
       const std::string type = fldCharType(node);
-      if (type == "begin" && levels.size() == 1 && !levels[0] && next < nested.size() &&
-          nested[next]->begin == node) {
+      if (type == "begin" && levels.size() == 1 && !levels[0] && next < nested.size() && nested[next]->begin == node) {
         const FieldMarks& marks = *nested[next++];
         if (marks.separate) levels.push_back(true);
         node = nextInOrder(marks.separate ? marks.separate : marks.end, true);

@@ -18,9 +18,7 @@ struct EvaluationFailure {
 const char* const kZeroDivide = "!Zero Divide";
 
 // Equal up to the last of the 15 digits a double holds, so 0.1 + 0.2 = 0.3.
-bool nearlyEqual(double a, double b) {
-  return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b));
-}
+bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)); }
 
 class Evaluator {
  public:
@@ -29,20 +27,13 @@ class Evaluator {
 
   double value(const Expression& e) {
     switch (e.type) {
-      case Expression::Type::Number:
-        return e.number;
-      case Expression::Type::Negate:
-        return -value(e.operands[0]);
-      case Expression::Type::Percent:
-        return value(e.operands[0]) / std::pow(100.0, e.number);
-      case Expression::Type::Chain:
-        return chain(e);
-      case Expression::Type::Call:
-        return call(e);
-      case Expression::Type::Bookmark:
-        throw EvaluationFailure{"!Undefined Bookmark, " + e.text};
-      case Expression::Type::Reference:
-        return cellValue(e);
+      case Expression::Type::Number: return e.number;
+      case Expression::Type::Negate: return -value(e.operands[0]);
+      case Expression::Type::Percent: return value(e.operands[0]) / std::pow(100.0, e.number);
+      case Expression::Type::Chain: return chain(e);
+      case Expression::Type::Call: return call(e);
+      case Expression::Type::Bookmark: throw EvaluationFailure{"!Undefined Bookmark, " + e.text};
+      case Expression::Type::Reference: return cellValue(e);
     }
     return 0;
   }

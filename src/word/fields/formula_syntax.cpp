@@ -55,16 +55,19 @@ class Tokenizer {
       if (startsWith(op)) return take(Token::Kind::Operator, 2);
     }
     switch (c) {
-      case '+': case '-': case '*': case '/': case '^': case '%': case '=': case '<': case '>':
-        return take(Token::Kind::Operator, 1);
-      case '(':
-        return take(Token::Kind::Open, 1);
-      case ')':
-        return take(Token::Kind::Close, 1);
-      case ':':
-        return take(Token::Kind::Colon, 1);
-      default:
-        return take(Token::Kind::Invalid, utf8Length(static_cast<unsigned char>(c)));
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+      case '^':
+      case '%':
+      case '=':
+      case '<':
+      case '>': return take(Token::Kind::Operator, 1);
+      case '(': return take(Token::Kind::Open, 1);
+      case ')': return take(Token::Kind::Close, 1);
+      case ':': return take(Token::Kind::Colon, 1);
+      default: return take(Token::Kind::Invalid, utf8Length(static_cast<unsigned char>(c)));
     }
   }
 
@@ -122,10 +125,10 @@ struct Arity {
 
 const std::map<std::string, Arity>& functions() {
   static const std::map<std::string, Arity> table = {
-      {"ABS", {1, 1}},  {"AND", {1, -1}},   {"AVERAGE", {1, -1}}, {"COUNT", {1, -1}}, {"DEFINED", {1, 1}},
-      {"FALSE", {0, 0}}, {"IF", {3, 3}},    {"INT", {1, 1}},      {"MAX", {1, -1}},   {"MIN", {1, -1}},
-      {"MOD", {2, 2}},  {"NOT", {1, 1}},    {"OR", {1, -1}},      {"PRODUCT", {1, -1}}, {"ROUND", {2, 2}},
-      {"SIGN", {1, 1}}, {"SUM", {1, -1}},   {"TRUE", {0, 0}},
+      {"ABS", {1, 1}},   {"AND", {1, -1}}, {"AVERAGE", {1, -1}}, {"COUNT", {1, -1}},   {"DEFINED", {1, 1}},
+      {"FALSE", {0, 0}}, {"IF", {3, 3}},   {"INT", {1, 1}},      {"MAX", {1, -1}},     {"MIN", {1, -1}},
+      {"MOD", {2, 2}},   {"NOT", {1, 1}},  {"OR", {1, -1}},      {"PRODUCT", {1, -1}}, {"ROUND", {2, 2}},
+      {"SIGN", {1, 1}},  {"SUM", {1, -1}}, {"TRUE", {0, 0}},
   };
   return table;
 }
@@ -146,7 +149,9 @@ bool splitCellName(const std::string& name, int& cell, int& row) {
   std::size_t letters = 0;
   while (letters < name.size() && isLetter(name[letters])) ++letters;
   if (letters == 0 || letters > 2 || letters == name.size()) return false;
-  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), isDigit) || name.size() - letters > 5) return false;
+  if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(letters), name.end(), isDigit) ||
+      name.size() - letters > 5)
+    return false;
   if (!columnName(name.substr(0, letters), cell)) return false;
   row = std::stoi(name.substr(letters));
   if (row == 0) throw SyntaxFailure{"!Table Index Cannot be Zero"};
@@ -239,18 +244,15 @@ class Parser {
   Expression primary() {
     const Token& token = peek();
     switch (token.kind) {
-      case Token::Kind::Number:
-        return peek(1).kind == Token::Kind::Colon ? rowRange() : number(advance().number);
-      case Token::Kind::Name:
-        return name();
+      case Token::Kind::Number: return peek(1).kind == Token::Kind::Colon ? rowRange() : number(advance().number);
+      case Token::Kind::Name: return name();
       case Token::Kind::Open: {
         advance();
         Expression inner = comparison();
         expectClose();
         return inner;
       }
-      default:
-        fail(token);
+      default: fail(token);
     }
   }
 
@@ -272,9 +274,10 @@ class Parser {
     if (key == "TRUE") return number(1);
     if (key == "FALSE") return number(0);
     using Direction = CellReference::Direction;
-    static const std::map<std::string, Direction> directions = {
-        {"ABOVE", Direction::Above}, {"BELOW", Direction::Below},
-        {"LEFT", Direction::Left},   {"RIGHT", Direction::Right}};
+    static const std::map<std::string, Direction> directions = {{"ABOVE", Direction::Above},
+                                                                {"BELOW", Direction::Below},
+                                                                {"LEFT", Direction::Left},
+                                                                {"RIGHT", Direction::Right}};
     if (auto found = directions.find(key); found != directions.end()) {
       Expression node = reference(token.text);
       node.reference.direction = found->second;

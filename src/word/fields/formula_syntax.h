@@ -28,7 +28,7 @@ struct Expression {
   enum class Type { Number, Negate, Percent, Chain, Call, Bookmark, Reference };
   Type type = Type::Number;
   double number = 0;  // of a number; of a percent, how many "%" follow
-  std::string text;  // the upper-case function name, or the name as written
+  std::string text;   // the upper-case function name, or the name as written
   CellReference reference;
   std::vector<Expression> operands;
   std::vector<std::string> operators;  // of a chain: one between each two operands

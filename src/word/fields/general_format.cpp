@@ -1,12 +1,12 @@
 #include "word/fields/general_format.h"
 
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-#include <unicode/uchar.h>
 #include <vector>
 
 namespace word::fields {
@@ -47,7 +47,7 @@ std::string capitalised(const std::string& text, bool everyWord, const icu::Loca
 
 std::string roman(long value) {
   static const std::pair<long, const char*> kSteps[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
-                                                        {90, "XC"},  {50, "L"},   {40, "XL"},  {10, "X"},   {9, "IX"},
+                                                        {90, "XC"},  {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
                                                         {5, "V"},    {4, "IV"},   {1, "I"}};
   std::string out;
   for (const auto& [step, letters] : kSteps) {
@@ -63,9 +63,9 @@ std::string alphabetic(long value) {
   return std::string(static_cast<std::size_t>(repeat), static_cast<char>('A' + (value - 1) % 26));
 }
 
-const char* const kUnits[] = {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-                              "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-                              "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+const char* const kUnits[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                              "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                              "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 std::string belowThousand(long value) {
@@ -85,7 +85,8 @@ std::string belowThousand(long value) {
 std::string cardinal(long value) {
   if (value < 0) return "minus " + cardinal(-value);
   if (value < 1000) return belowThousand(value);
-  static const std::pair<long, const char*> kScales[] = {{1000000000L, "billion"}, {1000000L, "million"}, {1000L, "thousand"}};
+  static const std::pair<long, const char*> kScales[] = {
+      {1000000000L, "billion"}, {1000000L, "million"}, {1000L, "thousand"}};
   std::string out;
   for (const auto& [scale, word] : kScales) {
     if (value >= scale) {
@@ -101,8 +102,8 @@ std::string cardinal(long value) {
 // "twenty-three" -> "twenty-third": the last word takes the ordinal ending.
 std::string ordinalWords(const std::string& cardinalText) {
   static const std::pair<const char*, const char*> kIrregular[] = {
-      {"one", "first"}, {"two", "second"}, {"three", "third"}, {"five", "fifth"}, {"eight", "eighth"},
-      {"nine", "ninth"}, {"twelve", "twelfth"}};
+      {"one", "first"},    {"two", "second"}, {"three", "third"},   {"five", "fifth"},
+      {"eight", "eighth"}, {"nine", "ninth"}, {"twelve", "twelfth"}};
   std::size_t start = cardinalText.find_last_of(" -");
   start = start == std::string::npos ? 0 : start + 1;
   const std::string last = cardinalText.substr(start);

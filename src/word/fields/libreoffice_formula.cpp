@@ -18,9 +18,9 @@ namespace {
 struct Unreadable {};
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 // How the stored result shows its number: the format the new result keeps.
@@ -248,7 +248,8 @@ class Parser {
     // A table's name before a "." ("Table1.A1") is the field's own table here.
     std::size_t name = at_;
     while (name < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[name])) || text_[name] == '_')) ++name;
-    if (name > at_ && name < text_.size() && text_[name] == '.' && std::isalpha(static_cast<unsigned char>(text_[at_]))) {
+    if (name > at_ && name < text_.size() && text_[name] == '.' &&
+        std::isalpha(static_cast<unsigned char>(text_[at_]))) {
       at_ = name + 1;
     }
     Cell cell;
@@ -296,13 +297,15 @@ class Parser {
 }  // namespace
 
 bool isLibreOfficeFormula(std::string_view expression) {
-  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front()))) expression.remove_prefix(1);
+  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front())))
+    expression.remove_prefix(1);
   return startsWithNoCase(expression, "ooow:");
 }
 
 std::optional<std::string> evaluateLibreOffice(std::string_view expression, const TableContext* table,
                                                std::string_view stored, const NumberConventions& conventions) {
-  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front()))) expression.remove_prefix(1);
+  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front())))
+    expression.remove_prefix(1);
   if (isLibreOfficeFormula(expression)) expression.remove_prefix(5);
   const ShownFormat format = formatOf(stored, conventions);
   // Cells are read with the decimal sign the result is shown with.
@@ -321,11 +324,13 @@ std::optional<std::string> evaluateLibreOffice(std::string_view expression, cons
 std::optional<std::string> formulaResult(std::string_view code, const TableContext* table, std::string_view stored,
                                          const NumberConventions& conventions) {
   std::string_view expression = code;
-  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front()))) expression.remove_prefix(1);
+  while (!expression.empty() && std::isspace(static_cast<unsigned char>(expression.front())))
+    expression.remove_prefix(1);
   if (!expression.empty() && expression.front() == '=') expression.remove_prefix(1);
   expression = expression.substr(0, expression.find('\\'));
-  const bool wordReads = !isLibreOfficeFormula(expression) && (parseFormula(expression, conventions).error.empty() ||
-                                                               parseFormula(expression, conventions, ".").error.empty());
+  const bool wordReads =
+      !isLibreOfficeFormula(expression) &&
+      (parseFormula(expression, conventions).error.empty() || parseFormula(expression, conventions, ".").error.empty());
   if (wordReads) return evaluate(code, table, conventions);
   return evaluateLibreOffice(expression, table, stored, conventions);
 }

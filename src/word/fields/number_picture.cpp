@@ -53,8 +53,7 @@ std::vector<std::string_view> splitSections(std::string_view picture) {
 
 class SectionReader {
  public:
-  SectionReader(std::string_view text, const NumberConventions& conventions)
-      : text_(text), conventions_(conventions) {}
+  SectionReader(std::string_view text, const NumberConventions& conventions) : text_(text), conventions_(conventions) {}
 
   Section read() {
     while (at_ < text_.size()) readItem();
@@ -160,14 +159,9 @@ class SectionWriter {
           digit(conventions_.decimalSymbol);
           afterDecimal = true;
           break;
-        case Kind::Group:
-          break;  // groups follow the digits, wherever the picture puts them
-        case Kind::Sign:
-          out_ += signText(item.text[0]);
-          break;
-        case Kind::Literal:
-          out_ += item.text;
-          break;
+        case Kind::Group: break;  // groups follow the digits, wherever the picture puts them
+        case Kind::Sign: out_ += signText(item.text[0]); break;
+        case Kind::Literal: out_ += item.text; break;
       }
     }
     return out_;
@@ -300,7 +294,8 @@ DecimalSign decimalSignOf(std::string_view picture) {
   const std::string plain = unquotedFirstSection(picture);
   const std::size_t point = plain.find('.');
   const std::size_t comma = plain.rfind(',');
-  if (point != std::string::npos) return comma == std::string::npos || comma < point ? DecimalSign::Point : DecimalSign::Comma;
+  if (point != std::string::npos)
+    return comma == std::string::npos || comma < point ? DecimalSign::Point : DecimalSign::Comma;
   if (comma == std::string::npos) return DecimalSign::None;
   return isThousandsGrouping(plain, comma) ? DecimalSign::Point : DecimalSign::Comma;
 }

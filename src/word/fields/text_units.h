@@ -19,9 +19,7 @@ inline std::size_t utf8Length(unsigned char lead) {
 
 // A digit-group symbol that is a blank: any of the blanks typed for it then
 // stands for it.
-inline bool isBlankGroup(std::string_view symbol) {
-  return symbol == " " || symbol == "\u00A0" || symbol == "\u202F";
-}
+inline bool isBlankGroup(std::string_view symbol) { return symbol == " " || symbol == "\u00A0" || symbol == "\u202F"; }
 
 // Length of the blank that may stand for a blank group symbol at `at`, or 0.
 inline std::size_t groupBlankAt(std::string_view text, std::size_t at) {
