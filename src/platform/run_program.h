@@ -12,4 +12,9 @@ namespace platform {
 // status, or -1 when it could not be started or did not exit.
 int runProgram(const std::vector<std::string>& args);
 
+// The argv (or envp) form of `texts` for exec and posix_spawn: a pointer to
+// each text's characters, then a null pointer. The pointers stay valid while
+// `texts` is neither changed nor destroyed.
+std::vector<char*> argumentPointers(std::vector<std::string>& texts);
+
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/failure.h"
+#include "platform/run_program.h"
 #include "platform/temp_files.h"
 #include "word/detail/program_output.h"
 
@@ -83,10 +84,7 @@ void PrintCommand::start(Job& job) {
   std::vector<std::string> arguments;
   for (const std::string& argument : command)
     arguments.push_back(fillPlaceholders(argument, job.dir.path(), job.title));
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = platform::argumentPointers(arguments);
 
   // What the commands print is theirs, not the caller's output: it is kept
   // for the failure's description.

@@ -291,9 +291,14 @@ TEST_F(GenerateCommand, OnTheScreenTheResultPanelStaysUntilTheWindowIsClosed) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // The window is still up; the server may take a moment to report it.
-  while (!x.closeWindow("talvero")) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero";
+  // The window is still up; the server may take a moment to report it. A
+  // close is at times not seen under load, so it is sent again, as a user
+  // clicks again, until the program has printed its document.
+  for (auto next = std::chrono::steady_clock::now(); !run.hasOutput();) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no window titled talvero took the close";
+    if (std::chrono::steady_clock::now() >= next && x.closeWindow("talvero")) {
+      next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const fs::path document = run.readLine();

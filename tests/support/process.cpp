@@ -1,5 +1,6 @@
 #include "process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,6 +80,11 @@ std::string RunningProgram::readLine() {
   char c;
   while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
   return line;
+}
+
+bool RunningProgram::hasOutput() const {
+  pollfd ready{out_, POLLIN, 0};
+  return ::poll(&ready, 1, 0) > 0;
 }
 
 int RunningProgram::terminate() {

@@ -38,6 +38,8 @@ class RunningProgram {
 
   // The next line the program prints, without its "\n"; empty at the end.
   std::string readLine();
+  // Whether readLine would return at once: output (or the end) is waiting.
+  bool hasOutput() const;
   // Sends SIGTERM and waits: the exit status, -1 when it did not exit.
   int terminate();
   pid_t pid() const { return pid_; }

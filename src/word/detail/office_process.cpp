@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/failure.h"
+#include "platform/run_program.h"
 #include "platform/temp_files.h"
 
 namespace word::detail {
@@ -27,14 +28,6 @@ platform::Failure officeMissing(const std::string& program, const std::string& c
 bool isExecutableFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // Between fork and execve only async-signal-safe calls: the parent has threads.
@@ -96,8 +89,8 @@ OfficeEnd runOffice(const OfficeRun& run) {
   std::vector<std::string> arguments{run.program};
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
   std::vector<std::string> environment = run.environment;
-  std::vector<char*> argv = pointersTo(arguments);
-  std::vector<char*> envp = pointersTo(environment);
+  std::vector<char*> argv = platform::argumentPointers(arguments);
+  std::vector<char*> envp = platform::argumentPointers(environment);
 
   const std::string messagesPath = run.folder + "/messages.txt";
   Descriptor messages(::open(messagesPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
