@@ -22,11 +22,11 @@
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
 #include "scanner/doc_parser.h"
-#include "server/demo_database.h"
-#include "server/value_server.h"
 #include "template/internet_transfer.h"
 #include "template/xml_http_request.h"
 #include "word/application.h"
+
+#include "demo_bench.h"
 
 namespace {
 
@@ -157,28 +157,20 @@ Round interleaved(const std::string& host, const std::string& dir, const std::ve
 
 int main(int argc, char** argv) {
   const int objects = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const platform::PrivateFolder folder("bench-generator-");
-  const std::string& dir = folder.path();
-  ::setenv("TEMP", dir.c_str(), 1);
-
-  valueserver::initDemo(dir + "/demo.db", objects);
-  valueserver::ServerOptions options;
-  options.port = 0;
-  options.database = dir + "/demo.db";
-  valueserver::ValueServer server(options);
-  server.start();
-  const std::vector<std::string> oids = valueserver::demoOrderIds(objects);
+  bench::DemoBench demo("bench-generator-", objects);
+  const std::string& dir = demo.dir();
+  const std::vector<std::string>& oids = demo.oids();
 
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
-  interleaved(server.url(), dir, std::vector<std::string>(oids.begin(), oids.begin() + std::min(objects, 20)), box);
+  interleaved(demo.url(), dir, demo.firstOids(20), box);
 
   // Both rounds count: the disk's and the server's moods vary from one to
   // the next, and interleaving shares them out evenly.
   constexpr int rounds = 2;
   Round all;
   for (int r = 0; r < rounds; ++r) {
-    Round round = interleaved(server.url(), dir, oids, box);
+    Round round = interleaved(demo.url(), dir, oids, box);
     std::printf("  round %d: control %.3f s, components %.3f s\n", r + 1, round.control, round.bare.total);
     all.control += round.control / rounds;
     all.bare.total += round.bare.total / rounds;
@@ -187,8 +179,7 @@ int main(int argc, char** argv) {
     all.bare.merge += round.bare.merge / rounds;
     all.documents = r == 0 ? round.documents : std::min(all.documents, round.documents);
   }
-  server.stop();
-  fs::remove_all(dir);
+  demo.stop();
 
   const double control = all.control;
   const Parts& bare = all.bare;

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_bench.h"
 #include "generator/batch_answers.h"
 #include "generator/batch_run.h"
 #include "generator/batch_summary.h"
@@ -37,8 +38,6 @@
 #include "generator/value_reader_activex.h"
 #include "platform/message_box.h"
 #include "platform/temp_files.h"
-#include "server/demo_database.h"
-#include "server/value_server.h"
 
 namespace {
 
@@ -107,27 +106,17 @@ bool never(int) { return false; }
 
 int main(int argc, char** argv) {
   const int objects = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const platform::PrivateFolder folder("bench-generator-progress-");
-  const std::string& dir = folder.path();
-  ::setenv("TEMP", dir.c_str(), 1);
-
-  valueserver::initDemo(dir + "/demo.db", objects);
-  valueserver::ServerOptions options;
-  options.port = 0;
-  options.database = dir + "/demo.db";
-  valueserver::ValueServer server(options);
-  server.start();
-  const std::vector<std::string> oids = valueserver::demoOrderIds(objects);
+  bench::DemoBench demo("bench-generator-progress-", objects);
+  const std::vector<std::string>& oids = demo.oids();
   std::FILE* terminal = std::fopen("/dev/null", "w");
 
   platform::ConsoleMessageBox console;
   platform::CountingMessageBox box(console);
-  batch(server.url(), std::vector<std::string>(oids.begin(), oids.begin() + std::min(objects, 20)), never, terminal,
-        box);  // warm-up
-  const Sides first = batch(server.url(), oids, odd, terminal, box);
-  const Sides second = batch(server.url(), oids, even, terminal, box);
+  batch(demo.url(), demo.firstOids(20), never, terminal, box);  // warm-up
+  const Sides first = batch(demo.url(), oids, odd, terminal, box);
+  const Sides second = batch(demo.url(), oids, even, terminal, box);
   std::fclose(terminal);
-  server.stop();
+  demo.stop();
 
   auto ratioOf = [&](double (*total)(std::vector<double>)) {
     return std::sqrt(total(first.with) / total(first.without) * (total(second.with) / total(second.without)));
