@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -11,23 +10,11 @@
 #include "generator/generation_link.h"
 #include "platform/failure.h"
 #include "platform/temp_files.h"
+#include "platform/xdg_folders.h"
 
 namespace generator {
 
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
-
-std::string userConfigFolder() {
-  const std::string config = environment("XDG_CONFIG_HOME");
-  if (!config.empty() && config.front() == '/') return config + "/talvero";
-  return environment("HOME") + "/.config/talvero";
-}
+std::string userConfigFolder() { return platform::userConfigHome() + "/talvero"; }
 
 std::string userPropertiesFile() { return userConfigFolder() + "/control.properties"; }
 
